@@ -1,0 +1,57 @@
+// Fitting one model in three stages: differential evolution and simplex;
+// coordinate and random searches, then the quasi-Newton minimiser; the bounded
+// SQP minimiser. After every optimiser the better of its result and the best
+// point so far is kept.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "optimise/parameter_box.h"
+#include "optimise/random_context.h"
+#include "support/shared_blocks.h"
+
+namespace imm {
+
+class ProgressTitle;
+
+using ParameterVector = std::array<double, kMaxParams>;
+
+// The driver's bounds of the model's parameters around the start values: Km and Vm
+// in [0, 100 P] (model 5: [-P, 100 P]), the background within half the largest y,
+// the time offset within half the largest time, every other entry +-1e6. A pair
+// whose upper bound would not lie above its lower bound keeps +-1e6.
+ParameterBox fit_bounds(std::int64_t model, std::int64_t nparam, std::span<const double> start, std::int64_t rows,
+                        const DataBlock& data);
+
+// The simplex's first edge: 0.1 sqrt((P1^2 + P2^2)/2) / max(P1, P2); 0.1 when that
+// maximum is not positive or the edge not finite.
+double simplex_step(double p1, double p2);
+
+// Objective evaluations and wall-clock seconds of one stage.
+struct StageTally {
+    std::int64_t evaluations = 0;
+    double seconds = 0.0;
+};
+
+struct ModelFitResult {
+    ParameterVector params{};        // the fitted parameters
+    ParameterVector after_stage2{};  // the parameters of ssq2, before their reflection
+    double ssq1 = 0.0;               // objective after stage 1, 2 and 3; ssq3 belongs to params
+    double ssq2 = 0.0;
+    double ssq3 = 0.0;
+    std::int64_t stage3_code = -1;   // completion code of the SQP minimiser
+    double convergence_measure = 0.0;
+    std::int64_t stage3_iterations = 0;
+    bool stage3_measure_finite = true;  // false: stage 3 was undone
+    std::array<StageTally, 3> stages{};
+};
+
+// Fits the model a1.nmdl (with a3.nparam parameters, a3.weight_mode, the rows of
+// a1) from `start` within `bounds`. stage3_tolerance is the SQP tolerance of this
+// model. Marks progress in `title`. Throws ModelLimitExceeded as the objective does.
+ModelFitResult fit_model(std::span<const double> start, const ParameterBox& bounds, double stage3_tolerance,
+                         ProgressTitle& title, RandomContext& random);
+
+}  // namespace imm
