@@ -45,20 +45,28 @@ double curve_start_slope(std::int64_t first, std::int64_t rows, bool neighbours)
     return slope;
 }
 
-// The first curve with substrate: a control at [So] 0 before it has no slope to
-// tell Vm.
+// The curves with substrate, in file order: a control at [So] 0 has no slope to
+// tell Vm. All of the first curve when no curve has substrate.
 struct CurveRows {
     std::int64_t first = 0;
     std::int64_t count = 0;
 };
-CurveRows first_substrate_curve(std::span<const std::int64_t> counts) {
+struct SubstrateCurves {
+    std::array<CurveRows, kMaxCurves> curves{};
+    std::size_t size = 0;
+};
+SubstrateCurves substrate_curves(std::span<const std::int64_t> counts) {
+    SubstrateCurves found;
     std::int64_t first = 0;
     for (const std::int64_t count : counts) {
-        if (a1.so[static_cast<std::size_t>(first)] > 0.0) return {first, count};
+        if (a1.so[static_cast<std::size_t>(first)] > 0.0) found.curves[found.size++] = {first, count};
         first += count;
     }
-    return {0, counts.empty() ? 0 : counts[0]};
+    if (found.size == 0) found.curves[found.size++] = {0, counts.empty() ? 0 : counts[0]};
+    return found;
 }
+
+bool shows_a_rate(double vm) { return std::isfinite(vm) && vm > 0.0; }
 
 }  // namespace
 
@@ -153,8 +161,22 @@ std::array<double, kMaxParams> init_estimates(std::span<double> p, RandomContext
     std::array<std::int64_t, kMaxCurves> counts{};
     std::int64_t curves = 0;
     ycurves(counts, curves);
-    const CurveRows first = first_substrate_curve(std::span(counts).first(static_cast<std::size_t>(curves)));
-    const StartGuess guess = guess_start_values(global_types.imdlno, curves, first.count, first.first);
+    const SubstrateCurves substrate = substrate_curves(std::span(counts).first(static_cast<std::size_t>(curves)));
+    const CurveRows first = substrate.curves[0];
+    StartGuess guess = guess_start_values(global_types.imdlno, curves, first.count, first.first);
+    // A first curve whose start rows read one value gives no rate: the next curve
+    // that does gives it, so that the start values and the boxes around them
+    // hold the rate the data show.
+    bool rate_of_another_curve = false;
+    for (std::size_t k = 1; !shows_a_rate(guess.vm) && k < substrate.size; ++k) {
+        const CurveRows next = substrate.curves[k];
+        const StartGuess other = guess_start_values(global_types.imdlno, curves, next.count, next.first);
+        if (shows_a_rate(other.vm)) {
+            guess.vm = other.vm;
+            guess.neighbours_vm = other.neighbours_vm;
+            rate_of_another_curve = true;
+        }
+    }
     Estimate e = polish(guess, random);
     const std::array<bool, kMaxParams> floored = floor_at_smallest(e);
 
@@ -170,16 +192,20 @@ std::array<double, kMaxParams> init_estimates(std::span<double> p, RandomContext
     // values polished from the rates of neighbouring rows, which the guard
     // makes large, so that a nearly straight curve whose Km runs off stops no
     // nearer than it would from there. Such a box also holds flat curves that
-    // fit better than the start, so the start is taken on to a local minimum:
-    // the one from the polished values, or the one from there with Km at the
-    // floor and the guessed rate (a zero-order fit, which the polish, starting
-    // from a large Km, does not reach), whichever is lower.
-    if (guess.neighbours_vm != guess.vm) {
+    // fit better than the start, and so does a box around a rate that the first
+    // curve does not share, so in both cases the start is taken on to a local
+    // minimum: the one from the polished values, or the one from there with Km
+    // at the floor and the guessed rate (a zero-order fit, which the polish,
+    // starting from a large Km, does not reach), whichever is lower.
+    const bool replicates = guess.neighbours_vm != guess.vm;
+    if (replicates) {
         StartGuess neighbours = guess;
         neighbours.vm = guess.neighbours_vm;
         Estimate wide = polish(neighbours, random);
         floor_at_smallest(wide);
         for (std::size_t i = 0; i < guessed.size(); ++i) reference[i] = std::max(reference[i], wide[i]);
+    }
+    if (replicates || rate_of_another_curve) {
         const double polished = minimise_locally(e, reference);
         Estimate zero_order = e;
         zero_order[0] = kSmallest;

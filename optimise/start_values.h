@@ -17,7 +17,8 @@ namespace imm {
 // background or time offset from that curve's first rows (its last rows for
 // the substrate background; 0 for the other models). The first curve is the
 // one of rows_in_first_curve rows from row first_row (0-based); init_estimates
-// takes the first curve whose [So] is above zero.
+// takes the first curve whose [So] is above zero, and Vm from the next such
+// curve whose rows give a rate where that curve's rows read one value.
 struct StartGuess {
     double km = 0.0;
     double vm = 0.0;

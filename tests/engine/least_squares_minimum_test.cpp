@@ -173,12 +173,15 @@ INSTANTIATE_TEST_SUITE_P(DataSets, LeastSquaresMinimum,
 // to 3% of their substrate (minima at Km near 0), and a product file: every
 // model of the data's direction reaches the minimum on every stream. Before the
 // start rate was taken from rows of different times, the substrate files ended
-// up to 11% above it on most streams, at nearly flat curves.
-class ReplicateRows : public LeastSquaresMinimum {};
+// up to 11% above it on most streams, at nearly flat curves. So do data sets
+// whose first curve reads one value at every row: before the start rate was
+// taken from the next curve that changes, each fit ended at Vm 1e-4, 1.02 to 122
+// times above the minimum.
+class DataDirectionMinimum : public LeastSquaresMinimum {};
 
-TEST_P(ReplicateRows, EveryModelOfTheDataDirectionReachesTheMinimum) {
-    const std::string name = "replicates_" + GetParam();
-    for (const auto& [key, minimum] : read_fixture("replicates.txt")) {
+TEST_P(DataDirectionMinimum, EveryModelOfTheDataDirectionReachesTheMinimum) {
+    const std::string name = GetParam();
+    for (const auto& [key, minimum] : read_fixture(name.starts_with("flat_") ? "flat_first.txt" : "replicates.txt")) {
         if (key.first != name) continue;
         for (const std::uint64_t stream : kStreams) {
             SCOPED_TRACE(testing::Message() << name << " model " << key.second << " stream " << stream);
@@ -187,8 +190,11 @@ TEST_P(ReplicateRows, EveryModelOfTheDataDirectionReachesTheMinimum) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReplicateRows,
-                         ::testing::Values("slow", "near_zero_order", "moderate_km", "product"));
+INSTANTIATE_TEST_SUITE_P(Files, DataDirectionMinimum,
+                         ::testing::Values("replicates_slow", "replicates_near_zero_order", "replicates_moderate_km",
+                                           "replicates_product", "flat_zero_noisy_model1",
+                                           "flat_constant_noisy_model4", "flat_zero_early_stop",
+                                           "flat_constant_replicates_product"));
 
 // Data in molar units and seconds, or in millimolar units and hours' worth of
 // seconds, are fitted to the same minimum as in the units of the fixtures:

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Least-squares Km and Vm of the integrated Michaelis-Menten product model
-fitted to the example data (three curves of nine rows); writes
+fitted to the example data (three curves of nine rows), and to the same data
+with the first curve read as its first value at every row; writes
 tests/optimise/data/example_fit.txt. Run once; the output is committed."""
 import os
 import numpy as np
@@ -25,9 +26,16 @@ def product(p):
     return so - km * lambertw(z).real
 
 
-fit = least_squares(lambda p: y - product(p), x0=[100.0, 0.5], xtol=1e-15, ftol=1e-15, gtol=1e-15)
+def fit(y):
+    return least_squares(lambda p: y - product(p), x0=[100.0, 0.5], xtol=1e-15, ftol=1e-15, gtol=1e-15)
+
+
+flat_first = y.copy()
+flat_first[:len(times)] = y[0]
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "optimise", "data", "example_fit.txt"), "w") as out:
-    out.write("# Km Vm sum-of-squares of model 1 fitted to the example data\n")
-    out.write(f"{fit.x[0]:.12e} {fit.x[1]:.12e} {2 * fit.cost:.12e}\n")
-print(fit.x, 2 * fit.cost)
+    out.write("# Km Vm sum-of-squares of model 1 fitted to the example data, then to the data with a flat first curve\n")
+    for data in (y, flat_first):
+        result = fit(data)
+        out.write(f"{result.x[0]:.12e} {result.x[1]:.12e} {2 * result.cost:.12e}\n")
+        print(result.x, 2 * result.cost)

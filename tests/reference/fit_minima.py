@@ -12,6 +12,11 @@
           squares at the least-squares minimum with Km and Vm at or above 0
           and the third parameter in the range the program gives it, and the
           minimising parameters.
+  flat:   writes tests/reference/minima/flat_<name>.in, data sets above with
+          the first curve read as one value at every row (0, or its first
+          reading), as rounded, clipped or dead wells give, and
+          tests/reference/minima/flat_first.txt, their minima as for
+          replicates.txt.
   minima: reads tests/reference/minima/boxes.txt (one line per data set and
           model: name, model, then the lower and upper bound of each parameter,
           as a run of the program built them from its start values when the
@@ -28,6 +33,7 @@ python3-scipy:
     /usr/bin/python3 tests/reference/fit_minima.py data
     /usr/bin/python3 tests/reference/fit_minima.py minima
     /usr/bin/python3 tests/reference/fit_minima.py replicates
+    /usr/bin/python3 tests/reference/fit_minima.py flat
 The tests read only the committed files.
 """
 import multiprocessing
@@ -303,20 +309,71 @@ def write_replicates(name, m, km, vm, offset, seed):
             f.write("%.4f %g %.4f\n" % row)
 
 
-def replicates():
+def third_range(fitted, t, y):
+    """The program's range of the background (models 2, 5) or time offset (3, 6)."""
+    if fitted in (3, 6):
+        return -t.max() / 2, t.max() / 2
+    low, high = -y.max() / 2, y.max() / 2
+    half_spread = (y.max() - y.min()) / 2
+    if y.min() > high:
+        high = y.min() + half_spread
+    if y.min() < low:
+        low = y.min() - half_spread
+    return low, high
+
+
+def data_direction_minima(names, product, fixture):
+    """Minima of the models of the data's direction with Km and Vm at or above 0
+    and the third parameter in the program's range, one job per data set and model."""
     jobs = []
-    for name, (m, km, vm, offset, seed) in REPLICATES.items():
-        write_replicates(name, m, km, vm, offset, seed)
-        t, so, y = read(OUT / f"replicates_{name}.in")
-        for fitted in (1, 2, 3) if m <= 3 else (4, 5, 6):
-            # The program's range of the background or time offset, which these data do not widen.
-            half = (t.max() if fitted in (3, 6) else y.max()) / 2
-            jobs.append(f"replicates_{name} {fitted} 0 1e6 0 1e4" + (f" {-half!r} {half!r}" if fitted % 3 != 1 else ""))
+    for name in names:
+        t, so, y = read(OUT / f"{name}.in")
+        for fitted in (1, 2, 3) if product(name) else (4, 5, 6):
+            third = "" if fitted % 3 == 1 else " %r %r" % third_range(fitted, t, y)
+            jobs.append(f"{name} {fitted} 0 1e6 0 1e4" + third)
     with multiprocessing.Pool() as pool:
         lines = pool.map(minimum_line, jobs, chunksize=1)
-    with open(OUT / "replicates.txt", "w") as f:
+    with open(OUT / fixture, "w") as f:
         f.writelines(lines)
 
 
+def replicates():
+    for name, (m, km, vm, offset, seed) in REPLICATES.items():
+        write_replicates(name, m, km, vm, offset, seed)
+    data_direction_minima([f"replicates_{name}" for name in REPLICATES],
+                          lambda name: REPLICATES[name.removeprefix("replicates_")][0] <= 3, "replicates.txt")
+
+
+# name: the data set, whether it is a product file, and the value of its first
+# curve (None: that curve's first reading).
+FLAT_FIRST = {"zero_noisy_model1": ("noisy_model1", True, 0.0),
+              "constant_noisy_model4": ("noisy_model4", False, None),
+              "zero_early_stop": ("early_stop", False, 0.0),
+              "constant_replicates_product": ("replicates_product", True, None)}
+
+
+def write_flat_first(name, source, value):
+    """The source's rows with every reading of its first curve set to one value."""
+    lines = open(OUT / f"{source}.in").read().splitlines()
+    first_so = float(lines[0].split()[1])
+    value = float(lines[0].split()[2]) if value is None else value
+    rows = len(lines)
+    for i, line in enumerate(lines):
+        if abs(float(line.split()[1]) - first_so) > 1e-7:
+            rows = i
+            break
+    with open(OUT / f"flat_{name}.in", "w") as f:
+        for i, line in enumerate(lines):
+            t, so, _ = line.split()
+            f.write(f"{t} {so} {value!r}\n" if i < rows else line + "\n")
+
+
+def flat():
+    for name, (source, _, value) in FLAT_FIRST.items():
+        write_flat_first(name, source, value)
+    data_direction_minima([f"flat_{name}" for name in FLAT_FIRST],
+                          lambda name: FLAT_FIRST[name.removeprefix("flat_")][1], "flat_first.txt")
+
+
 if __name__ == "__main__":
-    {"data": data, "minima": minima, "robust": robust, "replicates": replicates}[sys.argv[1]]()
+    {"data": data, "minima": minima, "robust": robust, "replicates": replicates, "flat": flat}[sys.argv[1]]()
