@@ -106,8 +106,7 @@ bool savetext(ProgramState& program) {
         return false;
     }
     const std::string text = gettextboxcontents(program.text_area);
-    program.last_unit = nuunit(100);
-    if (const std::string reason = writelines(program.last_unit, name, text); !reason.empty()) {
+    if (const std::string reason = writelines(name, text); !reason.empty()) {
         dlgmessage(kError, "Could not write the file " + name + ": " + reason);
         return false;
     }

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
+#include "support/shared_folder.h"
 #include "support/system_reason.h"
 
 namespace imm {
@@ -16,60 +16,70 @@ namespace {
 
 // Taking room checks the file-size limit only where it makes the file longer;
 // writes past the limit fail all the same, halfway through the old content.
-bool past_file_size_limit(std::int64_t size) {
+bool past_file_size_limit(std::size_t size) {
     rlimit limit{};
     return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
            static_cast<rlim_t>(size) > limit.rlim_cur;
 }
 
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& name) : descriptor(::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (descriptor >= 0) ::close(descriptor);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    const int descriptor;
+};
+
+// The file's content from its start, size bytes long; "" in reason when all were read.
+std::string read_content(int descriptor, off_t size, std::string& reason) {
+    std::string content(static_cast<std::size_t>(size), '\0');
+    for (std::size_t done = 0; done < content.size();) {
+        const ssize_t read =
+            ::pread(descriptor, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) {
+            reason = system_reason(read < 0 ? errno : EIO);
+            break;
+        }
+        done += static_cast<std::size_t>(read);
+    }
+    return content;
+}
+
+// Puts the overwritten start of the old content back and the old size.
+bool restore(int descriptor, std::string_view overwritten, off_t old_size, WriteCall write) {
+    return write_whole(descriptor, overwritten, write).error == 0 && ::ftruncate(descriptor, old_size) == 0 &&
+           ::fsync(descriptor) == 0;
+}
+
 }  // namespace
 
-bool writable_only_in_place(const std::string& name) {
+std::string write_in_place(const std::string& name, std::string_view bytes, WriteCall write) {
+    const OpenFile file(name);
+    const int descriptor = file.descriptor;
     struct stat status{};
-    if (::lstat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || ::access(name.c_str(), W_OK) != 0) {
-        return false;
-    }
-    const std::string folder = std::filesystem::path(name).parent_path().string();
-    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 && permission_refused(errno);
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0) return system_reason(errno);
+    if (!S_ISREG(status.st_mode)) return kNotRegularFile;
+    if (std::string refused = shared_folder_refusal(name, status.st_uid, "file"); !refused.empty()) return refused;
+    if (past_file_size_limit(bytes.size())) return system_reason(EFBIG);
+    std::string reason;
+    const std::string old = read_content(descriptor, status.st_size, reason);
+    if (!reason.empty()) return reason;
+    int error = bytes.empty() ? 0 : ::posix_fallocate(descriptor, 0, static_cast<off_t>(bytes.size()));
+    if (error == EOPNOTSUPP) error = 0;
+    const WholeWrite written = error == 0 ? write_whole(descriptor, bytes, write) : WholeWrite{};
+    if (error == 0) error = written.error;
+    // Cutting the file after the new content takes the rest of the old along.
+    const bool cut = error == 0 && bytes.size() < old.size();
+    if (error == 0 && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) error = errno;
+    if (error == 0 && ::fsync(descriptor) != 0) error = errno;
+    if (error == 0) return "";
+    const std::string_view overwritten = std::string_view(old).substr(0, cut ? old.size() : written.written);
+    const bool restored = restore(descriptor, overwritten, status.st_size, write);
+    return system_reason(error) + (restored ? "" : "; the file now holds only part of the new content");
 }
-
-InPlaceFile::~InPlaceFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-}
-
-std::string InPlaceFile::reserve(const std::string& name, std::int64_t size) {
-    descriptor_ = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor_ < 0) return system_reason(errno);
-    struct stat old{};
-    if (::fstat(descriptor_, &old) != 0) return system_reason(errno);
-    old_size_ = old.st_size;
-    if (past_file_size_limit(size)) return system_reason(EFBIG);
-    const int room = size > 0 ? ::posix_fallocate(descriptor_, 0, static_cast<off_t>(size)) : 0;
-    if (room != 0 && room != EOPNOTSUPP) {
-        restore_size();
-        return system_reason(room);
-    }
-    return "";
-}
-
-void InPlaceFile::restore_size() const { ::ftruncate(descriptor_, old_size_); }
-
-std::string InPlaceFile::write(std::string_view bytes) const {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written =
-            ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            if (done == 0) restore_size();
-            return system_reason(error);
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    if (::ftruncate(descriptor_, static_cast<off_t>(bytes.size())) != 0) return system_reason(errno);
-    return sync();
-}
-
-std::string InPlaceFile::sync() const { return ::fsync(descriptor_) == 0 ? "" : system_reason(errno); }
 
 }  // namespace imm

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "support/shared_folder.h"
 #include "support/system_reason.h"
 
 namespace imm {
@@ -18,18 +19,6 @@ namespace {
 // As many links as the system itself follows in one name.
 constexpr int kMostLinks = 40;
 
-// Why the link must not be followed, or "": in a sticky folder that everyone may
-// write to, a link of another user than the folder's owner may have been planted.
-std::string shared_folder_refusal(const std::filesystem::path& link, uid_t owner) {
-    if (owner == ::geteuid()) return "";
-    const std::filesystem::path parent = link.parent_path();
-    struct stat folder{};
-    if (::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) return system_reason(errno);
-    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
-    if ((folder.st_mode & kShared) != kShared || folder.st_uid == owner) return "";
-    return system_reason(EPERM) + ": the link " + link.string() + " in a shared folder belongs to another user";
-}
-
 }  // namespace
 
 LinkEnd link_end(const std::string& name) {
@@ -38,7 +27,8 @@ LinkEnd link_end(const std::string& name) {
         struct stat status{};
         if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return {path.string(), ""};
         if (links == kMostLinks) return {"", system_reason(ELOOP)};
-        if (std::string refused = shared_folder_refusal(path, status.st_uid); !refused.empty()) return {"", refused};
+        std::string refused = shared_folder_refusal(path, status.st_uid, "link");
+        if (!refused.empty()) return {"", refused};
         std::array<char, PATH_MAX> target{};
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
         if (length < 0) return {"", system_reason(errno)};

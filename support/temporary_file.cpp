@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,6 +23,23 @@ std::string folder_of(const std::string& file) {
     return folder.empty() ? "." : folder;
 }
 
+// The temporary name of the given attempt: the target's own name followed by
+// ".PID-N.tmp", the target's name cut short (between characters) where both
+// would be longer than the folder's file system takes.
+std::string temporary_name(const std::string& target, int attempt) {
+    const std::filesystem::path path(target);
+    const std::string ending = "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const long most = ::pathconf(folder_of(target).c_str(), _PC_NAME_MAX);
+    const std::size_t longest = most > 0 ? static_cast<std::size_t>(most) : NAME_MAX;
+    std::string name = path.filename().string();
+    if (name.size() + ending.size() > longest) {
+        std::size_t cut = longest > ending.size() ? longest - ending.size() : 0;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // a UTF-8 continuation
+        name.resize(cut);
+    }
+    return (path.parent_path() / (name + ending)).string();
+}
+
 }  // namespace
 
 TemporaryFile::~TemporaryFile() {
@@ -37,13 +55,13 @@ std::string TemporaryFile::create(const std::string& target) {
     const bool regular = exists && S_ISREG(old.st_mode);
     target_regular_ = regular;
     if (exists && S_ISDIR(old.st_mode)) return system_reason(EISDIR);
-    if (exists && !regular && !S_ISLNK(old.st_mode)) return "not a regular file";
+    if (exists && !regular && !S_ISLNK(old.st_mode)) return kNotRegularFile;
     if (regular && ::access(target.c_str(), W_OK) != 0) return system_reason(errno);
 
     // A new name in the target's folder, so that the rename stays on one file
     // system; watched before it exists, so that it never outlives the process.
     for (int attempt = 0; descriptor_ < 0; ++attempt) {
-        const std::string name = target + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        const std::string name = temporary_name(target, attempt);
         watch_.watch(name);
         descriptor_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor_ >= 0) {
@@ -62,6 +80,11 @@ std::string TemporaryFile::connect(std::int64_t unit) {
     if (UnitTable::instance().connect(unit, descriptor_, name_) != io_ok) return system_reason(UnitTable::last_error());
     unit_ = unit;
     return "";
+}
+
+std::string TemporaryFile::write(std::string_view bytes, WriteCall write) const {
+    const int error = write_whole(descriptor_, bytes, write).error;
+    return error == 0 ? "" : system_reason(error);
 }
 
 std::string TemporaryFile::replace_target() {

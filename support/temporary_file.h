@@ -1,14 +1,17 @@
 // A file written under a temporary name beside the file it is to replace and
 // renamed over it once complete, so that the file at the target's name is either
 // as it was or whole. Whatever stands at that name is replaced, a link too (the
-// file a link names is left alone). The temporary name is removed when the object
-// goes without having replaced the target, and when the process ends at once.
+// file a link names is left alone). The temporary name fits beside any name the
+// folder takes; it is removed when the object goes without having replaced the
+// target, and when the process ends at once.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "support/leftover_files.h"
+#include "support/whole_write.h"
 
 namespace imm {
 
@@ -30,6 +33,9 @@ public:
     // Connects the created file to the unit, which writes it from then on (through
     // a copy of the descriptor it was created on). Returns "" or the system's reason.
     std::string connect(std::int64_t unit);
+
+    // Writes the bytes as the created file's content. Returns "" or the system's reason.
+    std::string write(std::string_view bytes, WriteCall write) const;
 
     // Flushes and disconnects the unit and, once everything is on disk, renames
     // the temporary file over the target. Returns "" or the system's reason.

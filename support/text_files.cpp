@@ -2,52 +2,15 @@
 
 #include <algorithm>
 
-#include "support/in_place_file.h"
-#include "support/link_end.h"
+#include "support/file_save.h"
 #include "support/strings.h"
-#include "support/system_reason.h"
-#include "support/temporary_file.h"
 #include "support/unit_files.h"
 #include "support/unit_table.h"
 
 namespace imm {
 
-namespace {
-
-// Writes the text over a regular file in its place, for a folder that takes no
-// new file (in_place_file.h).
-std::string write_in_place(std::int64_t& u, const std::string& name, std::string_view text) {
-    InPlaceFile file;
-    std::string reason = file.reserve(name, static_cast<std::int64_t>(text.size() + 1));
-    if (!reason.empty()) return reason;
-    auto& table = UnitTable::instance();
-    if (table.connect(u, file.descriptor(), name) != io_ok) {
-        reason = system_reason(UnitTable::last_error());
-        file.restore_size();
-    } else if (table.write_record(u, text) != io_ok || table.flush(u) != io_ok) {
-        reason = system_reason(UnitTable::last_error());
-    } else {
-        reason = file.sync();
-    }
-    table.close(u);
-    return reason;
-}
-
-}  // namespace
-
-std::string writelines(std::int64_t& u, std::string_view name, std::string_view text) {
-    // A link that was chosen stays a link: the file it names gets the text.
-    const LinkEnd target = link_end(std::string(trimmed(name)));
-    if (!target.reason.empty()) return target.reason;
-    const std::string_view record = trimmed(text);
-    TemporaryFile file;
-    std::string reason = file.create(target.path);
-    if (reason.empty()) reason = file.connect(u);
-    if (reason.empty() && UnitTable::instance().write_record(u, record) != io_ok) {
-        reason = system_reason(UnitTable::last_error());
-    }
-    if (reason.empty()) reason = file.replace_target();
-    return !reason.empty() && file.writable_in_place() ? write_in_place(u, target.path, record) : reason;
+std::string writelines(std::string_view name, std::string_view text) {
+    return save_file(std::string(trimmed(name)), std::string(trimmed(text)) + "\n");
 }
 
 std::int64_t readlines(std::int64_t& u, std::string_view input_name, std::string_view output_name) {

@@ -1,5 +1,5 @@
-// Text files through numbered units: writing a text to a file, copying a file, reading
-// lines of any length, and reading the report for the text area.
+// Text files: writing a text to a file and, through numbered units, copying a file,
+// reading lines of any length, and reading the report for the text area.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,9 @@
 namespace imm {
 
 // Writes text, trimmed of trailing blanks, to the file as one record (its own CR LF line
-// breaks kept), replacing the file's content. A link at the name is followed, and the
-// file it ends at gets the text. The text goes to a temporary file beside that file
-// (temporary_file.h), connected on unit u while it is written, which replaces the file
-// only once all of it is written; else the file stays as it was. Where the folder
-// takes no new file but the file may be written, the file is written in place, once
-// there is room for all of the text. Returns "" or why it could not be written.
-std::string writelines(std::int64_t& u, std::string_view name, std::string_view text);
+// breaks kept, one line end after it), replacing the file's content whole or not at
+// all (file_save.h). Returns "" or why it could not be written.
+std::string writelines(std::string_view name, std::string_view text);
 
 // Copies the input file, opened on unit u, line by line into the output file on a free
 // unit; each line is written as a free-format record, which puts one blank in front.

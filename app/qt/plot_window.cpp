@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -23,8 +22,7 @@
 #include <limits>
 
 #include "app/qt/text_conversion.h"
-#include "support/in_place_file.h"
-#include "support/link_end.h"
+#include "support/file_save.h"
 
 namespace imm {
 
@@ -177,18 +175,6 @@ QChart* make_chart(const PlotData& plot) {
     return chart;
 }
 
-// Writes all of the bytes; a short write is followed by one more, which gives the reason.
-bool write_whole(QSaveFile& file, const QByteArray& bytes) {
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
 }  // namespace
 
 PlotWindow::PlotWindow(const PlotData& plot) : view_(new QChartView(make_chart(plot), this)) {
@@ -222,38 +208,18 @@ QString PlotWindow::save_image(const QString& file) const {
     if (QImageWriter encoder(&encoded, format); !encoder.write(view_->grab().toImage())) {
         return failed + QStringLiteral(": ") + encoder.errorString();
     }
-    // A chosen link is followed here, so that the saved file is the one at its end.
-    const LinkEnd target = link_end(QFile::encodeName(file).toStdString());
-    if (!target.reason.empty()) {
-        return failed + QStringLiteral(": ") + QString::fromLocal8Bit(target.reason);
-    }
-    // All or nothing: the old image stays until the new one is whole. A folder that
-    // takes no new file gets it in the old one's place, once there is room for all of it.
-    QSaveFile saved(QFile::decodeName(QByteArray::fromStdString(target.path)));
-    const bool opened = saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (opened && write_whole(saved, image) && saved.commit()) {
-        return QString();
-    }
-    if (opened || !writable_only_in_place(target.path)) {
-        return failed + QStringLiteral(": ") + saved.errorString();
-    }
-    InPlaceFile in_place;
-    std::string reason = in_place.reserve(target.path, image.size());
-    if (reason.empty()) reason = in_place.write(std::string_view(image.constData(), image.size()));
+    const std::string_view bytes(image.constData(), static_cast<std::size_t>(image.size()));
+    const std::string reason = save_file(QFile::encodeName(file).toStdString(), bytes);
     return reason.empty() ? QString() : failed + QStringLiteral(": ") + QString::fromLocal8Bit(reason);
 }
 
-bool PlotWindow::print(QPrinter& printer) const {
-    QPainter painter(&printer);
+bool PlotWindow::print(QPaintDevice& page) const {
+    QPainter painter(&page);
     if (!painter.isActive()) {
         return false;
     }
-    const QRect page = painter.viewport();
-    const QSize size = view_->size();
-    const double factor = std::min(static_cast<double>(page.width()) / size.width(),
-                                   static_cast<double>(page.height()) / size.height());
-    painter.scale(factor, factor);
-    view_->render(&painter);
+    // The view's visible area fills the page's, proportions kept, from its top left.
+    view_->render(&painter, QRectF(0, 0, page.width(), page.height()));
     return true;
 }
 

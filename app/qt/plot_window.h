@@ -10,7 +10,7 @@
 
 QT_BEGIN_NAMESPACE
 class QChartView;
-class QPrinter;
+class QPaintDevice;
 QT_END_NAMESPACE
 
 namespace imm {
@@ -20,10 +20,11 @@ public:
     explicit PlotWindow(const PlotData& plot);
 
     // The window's image, as saved and printed. save_image writes it whole or
-    // not at all, to the file at the end of a chosen link (link_end.h), and
-    // returns "" or the message that says why the image could not be saved.
+    // not at all (file_save.h) and returns "" or the message that says why the
+    // image could not be saved. print draws it as large as the page's printable
+    // area allows, proportions kept; false when the page cannot be painted.
     QString save_image(const QString& file) const;
-    bool print(QPrinter& printer) const;
+    bool print(QPaintDevice& page) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

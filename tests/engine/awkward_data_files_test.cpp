@@ -299,6 +299,12 @@ TEST_F(AwkwardDataFiles, TheOldReportIsReplacedOnlyByOneWithAModelSection) {
     EXPECT_TRUE(test::read_file("data.out").ends_with(" SAVED TO: data.out\n"));
     EXPECT_EQ(test::read_file("kept/real.out"), kOldReport);
     EXPECT_EQ(std::distance(fs::directory_iterator("kept"), fs::directory_iterator()), 1);
+
+    // A report of the longest name a folder takes: its temporary name fits beside it.
+    const std::string longest(251, 'd');
+    test::write_file(longest + ".in", three_curves());
+    EXPECT_EQ(drive(longest + ".in").status, run_finished);
+    EXPECT_TRUE(test::read_file(longest + ".out").ends_with(" SAVED TO: " + longest + ".out\n"));
 }
 
 // A report that cannot be written in full (here: past the file-size limit) is

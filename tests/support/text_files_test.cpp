@@ -5,7 +5,6 @@
 #include "tests/file_contents.h"
 #include <unistd.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,8 +13,6 @@
 #include "support/time_stamp.h"
 #include "support/unit_files.h"
 #include "support/unit_table.h"
-#include "tests/file_size_limit.h"
-#include "tests/unprivileged_user.h"
 
 namespace imm {
 namespace {
@@ -38,82 +35,8 @@ protected:
 
 TEST_F(TextFilesTest, WriteLinesReplacesTheFileWithTheText) {
     write_file(path("saved.txt"), "an older and longer content\nof two lines\n");
-    std::int64_t unit = nuunit(100);
-    EXPECT_EQ(writelines(unit, path("saved.txt") + "  ", "line 1\r\nline 2   "), "");
+    EXPECT_EQ(writelines(path("saved.txt") + "  ", "line 1\r\nline 2   "), "");
     EXPECT_EQ(read_file(path("saved.txt")), "line 1\r\nline 2\n");
-    EXPECT_FALSE(file_open_by_name(path("saved.txt")));
-    EXPECT_EQ(writelines(unit, path("no_folder/saved.txt"), "x"),
-              "no new file can be made in the folder " + path("no_folder") + ": No such file or directory");
-    EXPECT_FALSE(file_open_by_unit(unit));
-}
-
-// Where "new" lands: in the file a chosen link names (the link stays), and in a file
-// written in its place where the folder takes no new file; or why it cannot. In a
-// sticky folder that everyone may write to, root gives links to its owner and a third user.
-TEST_F(TextFilesTest, WriteLinesThroughLinksAndInFoldersThatTakeNoNewFile) {
-    fs::create_directories(dir_ / "other");
-    write_file(path("other/target.txt"), "old\n");
-    write_file(path("other/precious.txt"), "precious\n");
-    fs::create_directories(dir_ / "shared");
-    fs::permissions(dir_ / "shared", fs::perms::all | fs::perms::sticky_bit);
-    for (const char* link : {"own", "owners"}) fs::create_symlink("../other/target.txt", dir_ / "shared" / link);
-    fs::create_directories(dir_ / "shut");
-    for (const auto& [link, target] : {std::pair<std::string, std::string>{"shared/planted", "../other/precious.txt"},
-                                       {"relative.txt", "other/target.txt"}, {"chain.txt", path("relative.txt")},
-                                       {"dangling.txt", "other/made.txt"}, {"loop_a.txt", "loop_b.txt"},
-                                       {"loop_b.txt", "loop_a.txt"}, {"other/into_shut.txt", "../shut/longer.txt"}}) {
-        fs::create_symlink(target, dir_ / link);
-    }
-    const bool planted = ::lchown(path("shared/planted").c_str(), 2, 2) == 0;
-    ::lchown(path("shared").c_str(), 1, 1);
-    ::lchown(path("shared/owners").c_str(), 1, 1);
-    write_file(path("shut/longer.txt"), "an older and longer text\n");
-    write_file(path("shut/full.txt"), "old\n");
-    write_file(path("shut/long.txt"), std::string(3000, 'o'));
-    fs::permissions(dir_ / "shut", fs::perms::owner_read | fs::perms::owner_exec);
-    const std::array<std::string, 3> cases[] = {  // chosen, where the text lands, reason
-        {"shared/own", "other/target.txt", ""},
-        {"shared/owners", "other/target.txt", ""},
-        {"shared/planted", "", planted ? "Operation not permitted: the link " + path("shared/planted") +
-                                             " in a shared folder belongs to another user" : ""},
-        {"relative.txt", "other/target.txt", ""},
-        {"chain.txt", "other/target.txt", ""},
-        {"dangling.txt", "other/made.txt", ""},
-        {"other/into_shut.txt", "shut/longer.txt", ""},
-        {"loop_a.txt", "", "Too many levels of symbolic links"},
-        {"shut/new.txt", "", "no new file can be made in the folder " + path("shut") + ": Permission denied"},
-    };
-    test::run_unprivileged(dir_, [&] {
-        for (const auto& [chosen, landed, reason] : cases) {
-            std::int64_t unit = nuunit(100);
-            EXPECT_EQ(writelines(unit, path(chosen.c_str()), "new"), reason) << chosen;
-            EXPECT_TRUE(landed.empty() || read_file(path(landed.c_str())) == "new\n") << chosen;
-        }
-        // No descriptor left once the room is taken in place: the file stays byte for byte.
-        const int lowest_free = ::dup(1);
-        ::close(lowest_free);
-        rlimit files{};
-        ::getrlimit(RLIMIT_NOFILE, &files);
-        const rlimit one_free{static_cast<rlim_t>(lowest_free) + 1, files.rlim_max};
-        ::setrlimit(RLIMIT_NOFILE, &one_free);
-        std::int64_t unit = nuunit(100);
-        EXPECT_EQ(writelines(unit, path("shut/full.txt"), std::string(2000, 'x')), "Too many open files");
-        ::setrlimit(RLIMIT_NOFILE, &files);
-        EXPECT_EQ(read_file(path("shut/full.txt")), "old\n");
-        // No room for the text, in place (shorter or longer) or beside the file: the file stays as it was.
-        const test::FileSizeLimit limit(1000);
-        for (const char* full : {"shut/full.txt", "shut/long.txt", "other/target.txt"}) {
-            std::int64_t unit = nuunit(100);
-            const std::string before = read_file(path(full));
-            EXPECT_EQ(writelines(unit, path(full), std::string(2000, 'x')), "File too large") << full;
-            EXPECT_EQ(read_file(path(full)), before) << full;
-        }
-    });
-    for (const char* link : {"relative.txt", "chain.txt", "dangling.txt"}) EXPECT_TRUE(fs::is_symlink(dir_ / link));
-    EXPECT_EQ(read_file(path("other/precious.txt")), planted ? "precious\n" : "new\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "other"), {}), 4);  // target, precious, made, the link
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shut"), {}), 3);
-    fs::permissions(dir_ / "shut", fs::perms::owner_all);
 }
 
 TEST_F(TextFilesTest, TextboxLinesSkipTheFirstLineAndKeepLongLines) {

@@ -7,18 +7,17 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <tuple>
 
 #include "app/plots/xy_plot.h"
 #include "app/qt/plot_window.h"
 #include "support/shared_blocks.h"
 #include "tests/app/qt/qt_test_support.h"
-#include "tests/file_size_limit.h"
-#include "tests/unprivileged_user.h"
 #include "window/plot.h"
 
 namespace imm {
@@ -121,46 +120,71 @@ TEST_F(QtPlot, SaveAsWritesAReadablePngOrSaysWhyNot) {
                 formats.contains("png, ") && formats.endsWith(": end the file name with one of these.") &&
                 !std::filesystem::exists(pdf.toStdString()))
         << formats.toStdString();
-    // Through a new file beside the old one, or in place where the folder takes no new file:
-    // past a file-size limit the old file stays byte for byte and the reason is given.
-    const auto saves = file.parent_path() / "sorvek_qt_plot_saves";
-    fs::remove_all(saves);
-    fs::create_directories(saves / "shut");
-    fs::copy_file(file, saves / "plot.png");
-    for (const char* old : {"shut/plot.png", "shut/old.png"}) std::ofstream(saves / old) << "old image";
-    fs::resize_file(saves / "shut/plot.png", 1 << 20);  // longer than the new image
-    fs::permissions(saves / "shut", fs::perms::owner_read | fs::perms::owner_exec);
-    const std::tuple<const char*, rlim_t, QString> cases[] = {  // file, file-size limit, reason
-        {"plot.png", 1000, "File too large"},
-        {"shut/plot.png", 1000, "File too large"},
-        {"shut/old.png", 1000, "File too large"},
-        {"shut/old.png", RLIM_INFINITY, ""},
-        {"shut/new.png", RLIM_INFINITY, "Permission denied"},
-    };
-    test::run_unprivileged(saves, [&] {
-        for (const auto& [name, limit, reason] : cases) {
-            const QString png = QString::fromStdString((saves / name).string());
-            const std::string before = file_text(saves / name);
-            const test::FileSizeLimit limited(limit);
-            const QString said = window->save_image(png);
-            EXPECT_EQ(said, reason.isEmpty() ? "" : "Could not save the image to " + png + ": " + reason);
-            EXPECT_TRUE(reason.isEmpty() ? !QImage(png).isNull() : file_text(saves / name) == before) << name;
-        }
-    });
-    for (const char* folder : {"", "shut"}) EXPECT_EQ(std::distance(fs::directory_iterator(saves / folder), {}), 2);
-    fs::permissions(saves / "shut", fs::perms::owner_all);
-    fs::remove_all(saves);
+    // The image is saved as any file is (file_save.h): a FIFO at the name stays as it is.
+    const auto fifo = file.parent_path() / "sorvek_qt_plot_fifo.png";
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const QString png = QString::fromStdString(fifo.string());
+    EXPECT_EQ(window->save_image(png), "Could not save the image to " + png + ": not a regular file");
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    fs::remove(fifo);
     window->close();
     ASSERT_TRUE(program.finish());
 }
 
-TEST_F(QtPlot, PrintsToAPdfFile) {
-    const auto file = std::filesystem::temp_directory_path() / "sorvek_qt_plot.pdf";
-    std::filesystem::remove(file);
+// The part of the image in another colour than the background.
+QRect area_unlike(const QImage& image, QRgb background) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background) area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+// The mean difference of two images of one size, in grey levels of 0 to 255.
+double mean_difference(const QImage& a, const QImage& b) {
+    double sum = 0.0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    }
+    return sum / (a.width() * a.height());
+}
+
+// On an A4 page, upright and across at 300 dots an inch and upright at 72, the whole
+// plot as the window shows it, as large as the page allows with its proportions kept,
+// from the top left; and through the print dialog, on paper (here a PDF file).
+TEST_F(QtPlot, PrintsTheWholePlotAsLargeAsThePageAllows) {
     plot_t plot = sample_plot("Model 1");
     ProgramThread program([&] { display_plot(plot); });
     PlotWindow* window = shown_plot(program);
     ASSERT_NE(window, nullptr);
+    auto* view = window->findChild<QChartView*>();
+    ASSERT_TRUE(view && pump_until([&] { return view->updatesEnabled(); }));
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb frame = shown.pixel(0, 0);  // the window's own around the chart
+    const QRect chart = area_unlike(shown, frame);
+    for (const auto& [page, dots_a_metre] : {std::pair{QSize(2480, 3508), 11811}, {QSize(3508, 2480), 11811},
+                                             {QSize(595, 842), 2835}}) {
+        QImage printed(page, QImage::Format_RGB32);
+        printed.setDotsPerMeterX(dots_a_metre);
+        printed.setDotsPerMeterY(dots_a_metre);
+        printed.fill(frame);
+        ASSERT_TRUE(window->print(printed));
+        const double scale = std::min(static_cast<double>(page.width()) / shown.width(),
+                                      static_cast<double>(page.height()) / shown.height());
+        const QRect painted = area_unlike(printed, frame);
+        EXPECT_NEAR(painted.x(), chart.x() * scale, scale + 1) << page.width();
+        EXPECT_NEAR(painted.y(), chart.y() * scale, scale + 1) << page.width();
+        EXPECT_NEAR(painted.width(), chart.width() * scale, scale + 1) << page.width();
+        EXPECT_NEAR(painted.height(), chart.height() * scale, scale + 1) << page.width();
+        const QImage shrunk = printed.copy(QRect(QPoint(0, 0), shown.size() * scale))
+                                  .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(mean_difference(shrunk, shown), 5.0) << page.width();
+    }
+    const auto file = std::filesystem::temp_directory_path() / "sorvek_qt_plot.pdf";
+    std::filesystem::remove(file);
     file_action(window, "Print...")->trigger();
     QPrintDialog* dialog = nullptr;
     ASSERT_TRUE(pump_until([&] { return (dialog = find_window<QPrintDialog>()) != nullptr; }));
