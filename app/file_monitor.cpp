@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/text_area_feed.h"
+#include "support/descriptor.h"
 #include "support/unit_table.h"
 #include "window/window.h"
 
@@ -25,24 +26,6 @@ struct MonitorRecord {
     std::int64_t text_area = 0;
     std::int64_t unit = 0;
     std::string name;
-};
-
-// Closes a file descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
 };
 
 // What tells that the file has changed: its size and last-write time.

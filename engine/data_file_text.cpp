@@ -6,26 +6,13 @@
 
 #include <cerrno>
 
+#include "support/descriptor.h"
+
 namespace imm {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Closes the descriptor however the reading ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 DataFileText failed(DataFileFault fault, int error = 0) {
     DataFileText text;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "support/descriptor.h"
 #include "support/shared_folder.h"
 #include "support/system_reason.h"
 
@@ -21,17 +22,6 @@ bool past_file_size_limit(std::size_t size) {
     return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
            static_cast<rlim_t>(size) > limit.rlim_cur;
 }
-
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& name) : descriptor(::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (descriptor >= 0) ::close(descriptor);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    const int descriptor;
-};
 
 // The file's content from its start, size bytes long; "" in reason when all were read.
 std::string read_content(int descriptor, off_t size, std::string& reason) {
@@ -58,8 +48,8 @@ bool restore(int descriptor, std::string_view overwritten, off_t old_size, Write
 }  // namespace
 
 std::string write_in_place(const std::string& name, std::string_view bytes, WriteCall write) {
-    const OpenFile file(name);
-    const int descriptor = file.descriptor;
+    const Descriptor file(::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    const int descriptor = file.get();
     struct stat status{};
     if (descriptor < 0 || ::fstat(descriptor, &status) != 0) return system_reason(errno);
     if (!S_ISREG(status.st_mode)) return kNotRegularFile;
