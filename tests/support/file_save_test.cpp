@@ -92,6 +92,7 @@ TEST(FileSave, WholeOrNotAtAllAndNothingBesideTheFile) {
         {"relative", ""}, {"chain", ""}, {"dangling", ""}, {"loop_a", "Too many levels of symbolic links"},
         {"open/into_shut", ""},
         {"shut/new", "no new file can be made in the folder " + path("shut") + ": Permission denied"},
+        {"no_folder/new", "no new file can be made in the folder " + path("no_folder") + ": No such file or directory"},
         {"open/old", "File too large", {}, 1000}, {"shut/old", "File too large", {}, 1000},
         {"shut/long", "File too large", {}, 1000},
         {"open/old", "Input/output error", {10, false}}, {"shut/old", "Input/output error", {0, true}},

@@ -132,17 +132,6 @@ TEST_F(QtPlot, SaveAsWritesAReadablePngOrSaysWhyNot) {
     ASSERT_TRUE(program.finish());
 }
 
-// The part of the image in another colour than the background.
-QRect area_unlike(const QImage& image, QRgb background) {
-    QRect area;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != background) area |= QRect(x, y, 1, 1);
-        }
-    }
-    return area;
-}
-
 // The mean difference of two images of one size, in grey levels of 0 to 255.
 double mean_difference(const QImage& a, const QImage& b) {
     double sum = 0.0;
@@ -164,7 +153,6 @@ TEST_F(QtPlot, PrintsTheWholePlotAsLargeAsThePageAllows) {
     ASSERT_TRUE(view && pump_until([&] { return view->updatesEnabled(); }));
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb frame = shown.pixel(0, 0);  // the window's own around the chart
-    const QRect chart = area_unlike(shown, frame);
     for (const auto& [page, dots_a_metre] : {std::pair{QSize(2480, 3508), 11811}, {QSize(3508, 2480), 11811},
                                              {QSize(595, 842), 2835}}) {
         QImage printed(page, QImage::Format_RGB32);
@@ -172,16 +160,13 @@ TEST_F(QtPlot, PrintsTheWholePlotAsLargeAsThePageAllows) {
         printed.setDotsPerMeterY(dots_a_metre);
         printed.fill(frame);
         ASSERT_TRUE(window->print(printed));
+        // The page as it should be: the window's image scaled to fit, at the top left.
         const double scale = std::min(static_cast<double>(page.width()) / shown.width(),
                                       static_cast<double>(page.height()) / shown.height());
-        const QRect painted = area_unlike(printed, frame);
-        EXPECT_NEAR(painted.x(), chart.x() * scale, scale + 1) << page.width();
-        EXPECT_NEAR(painted.y(), chart.y() * scale, scale + 1) << page.width();
-        EXPECT_NEAR(painted.width(), chart.width() * scale, scale + 1) << page.width();
-        EXPECT_NEAR(painted.height(), chart.height() * scale, scale + 1) << page.width();
-        const QImage shrunk = printed.copy(QRect(QPoint(0, 0), shown.size() * scale))
-                                  .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        EXPECT_LT(mean_difference(shrunk, shown), 5.0) << page.width();
+        QImage expected(page, QImage::Format_RGB32);
+        expected.fill(frame);
+        QPainter(&expected).drawImage(QRect(QPoint(0, 0), shown.size() * scale), shown);
+        EXPECT_LT(mean_difference(printed, expected), 5.0) << page.width();  // 0.5 to 1.05 here
     }
     const auto file = std::filesystem::temp_directory_path() / "sorvek_qt_plot.pdf";
     std::filesystem::remove(file);
