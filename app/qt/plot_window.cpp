@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -17,12 +18,17 @@
 #include <QPrinter>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
 #include "app/qt/text_conversion.h"
+#include "support/descriptor.h"
 #include "support/file_save.h"
+#include "support/system_reason.h"
 
 namespace imm {
 
@@ -223,6 +229,29 @@ bool PlotWindow::print(QPaintDevice& page) const {
     return true;
 }
 
+QString PlotWindow::print_to_file(QPrinter& printer) const {
+    const QString file = printer.outputFileName();
+    const QString failed = QStringLiteral("Could not print the plot to ") + file;
+    // The printer writes a named file itself, in place and into whatever stands
+    // there; it writes into memory instead, and the bytes are saved as any file is.
+    const Descriptor memory(::memfd_create("printed plot", MFD_CLOEXEC));
+    if (!memory.valid()) {
+        return failed + QStringLiteral(": ") + QString::fromLocal8Bit(system_reason(errno));
+    }
+    printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory.get()));
+    const bool printed = print(printer);
+    printer.setOutputFileName(file);
+    QFile drawn;
+    const QByteArray pdf = drawn.open(memory.get(), QIODevice::ReadOnly) ? drawn.readAll() : QByteArray();
+    // The PDF ends with this mark, which a write that failed (a file-size limit) leaves out.
+    if (!printed || !pdf.endsWith("%%EOF\n")) {
+        return failed + QStringLiteral(": the page could not be drawn in full");
+    }
+    const std::string reason = save_file(QFile::encodeName(file).toStdString(),
+                                         std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    return reason.empty() ? QString() : failed + QStringLiteral(": ") + QString::fromLocal8Bit(reason);
+}
+
 void PlotWindow::resizeEvent(QResizeEvent* event) {
     // Draw once the size has stayed the same for a while.
     view_->setUpdatesEnabled(false);
@@ -251,8 +280,14 @@ void PlotWindow::ask_print() {
     auto* dialog = new QPrintDialog(printer.get(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, printer](int result) {
-        if (result == QDialog::Accepted && !print(*printer)) {
-            QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Could not print the plot."));
+        if (result != QDialog::Accepted) {
+            return;
+        }
+        const QString failure = !printer->outputFileName().isEmpty() ? print_to_file(*printer)
+                                : print(*printer)                    ? QString()
+                                                                     : QStringLiteral("Could not print the plot.");
+        if (!failure.isEmpty()) {
+            QMessageBox::warning(this, QStringLiteral("Error"), failure);
         }
     });
     dialog->open();

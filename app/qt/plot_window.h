@@ -11,6 +11,7 @@
 QT_BEGIN_NAMESPACE
 class QChartView;
 class QPaintDevice;
+class QPrinter;
 QT_END_NAMESPACE
 
 namespace imm {
@@ -23,8 +24,11 @@ public:
     // not at all (file_save.h) and returns "" or the message that says why the
     // image could not be saved. print draws it as large as the page's printable
     // area allows, proportions kept; false when the page cannot be painted.
+    // print_to_file prints to the printer's output file (a PDF), saved as
+    // save_image saves, and returns "" or the message that says why not.
     QString save_image(const QString& file) const;
     bool print(QPaintDevice& page) const;
+    QString print_to_file(QPrinter& printer) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -13,11 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 #include "app/plots/xy_plot.h"
 #include "app/qt/plot_window.h"
 #include "support/shared_blocks.h"
 #include "tests/app/qt/qt_test_support.h"
+#include "tests/file_contents.h"
+#include "tests/file_size_limit.h"
 #include "window/plot.h"
 
 namespace imm {
@@ -177,9 +180,25 @@ TEST_F(QtPlot, PrintsTheWholePlotAsLargeAsThePageAllows) {
     dialog->printer()->setOutputFileName(QString::fromStdString(file.string()));
     static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(file) && std::filesystem::file_size(file) > 0; }));
-    std::string head(4, ' ');
-    std::ifstream(file, std::ios::binary).read(head.data(), 4);
-    EXPECT_EQ(head, "%PDF");
+    const std::string pdf = test::read_file(file);
+    EXPECT_TRUE(pdf.starts_with("%PDF") && pdf.ends_with("%%EOF\n"));
+    // A file is printed as any file is saved: a FIFO at the name stays as it is and
+    // unread, and where the PDF cannot be written whole the old file stays.
+    const auto fifo = file.parent_path() / "sorvek_qt_plot_fifo.pdf";
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    test::write_file(file, "an older PDF");
+    for (const auto& [chosen, limit, reason] : {std::tuple{fifo, RLIM_INFINITY, "not a regular file"},
+                                                {file, rlim_t{4000}, "the page could not be drawn in full"}}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(QString::fromStdString(chosen.string()));
+        const test::FileSizeLimit limited(limit);
+        EXPECT_EQ(window->print_to_file(printer),
+                  "Could not print the plot to " + printer.outputFileName() + ": " + reason);
+    }
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(test::read_file(file), "an older PDF");
+    fs::remove(fifo);
     window->close();
     ASSERT_TRUE(program.finish());
 }
