@@ -181,6 +181,13 @@ QChart* make_chart(const PlotData& plot) {
     return chart;
 }
 
+// Saves the bytes as the file (file_save.h): "" or the failure with its reason.
+QString save_bytes(const QString& file, const QByteArray& bytes, const QString& failed) {
+    const std::string reason = save_file(QFile::encodeName(file).toStdString(),
+                                         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return reason.empty() ? QString() : failed + QStringLiteral(": ") + QString::fromLocal8Bit(reason);
+}
+
 }  // namespace
 
 PlotWindow::PlotWindow(const PlotData& plot) : view_(new QChartView(make_chart(plot), this)) {
@@ -214,9 +221,7 @@ QString PlotWindow::save_image(const QString& file) const {
     if (QImageWriter encoder(&encoded, format); !encoder.write(view_->grab().toImage())) {
         return failed + QStringLiteral(": ") + encoder.errorString();
     }
-    const std::string_view bytes(image.constData(), static_cast<std::size_t>(image.size()));
-    const std::string reason = save_file(QFile::encodeName(file).toStdString(), bytes);
-    return reason.empty() ? QString() : failed + QStringLiteral(": ") + QString::fromLocal8Bit(reason);
+    return save_bytes(file, image, failed);
 }
 
 bool PlotWindow::print(QPaintDevice& page) const {
@@ -247,9 +252,7 @@ QString PlotWindow::print_to_file(QPrinter& printer) const {
     if (!printed || !pdf.endsWith("%%EOF\n")) {
         return failed + QStringLiteral(": the page could not be drawn in full");
     }
-    const std::string reason = save_file(QFile::encodeName(file).toStdString(),
-                                         std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-    return reason.empty() ? QString() : failed + QStringLiteral(": ") + QString::fromLocal8Bit(reason);
+    return save_bytes(file, pdf, failed);
 }
 
 void PlotWindow::resizeEvent(QResizeEvent* event) {

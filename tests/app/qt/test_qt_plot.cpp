@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "app/plots/xy_plot.h"
@@ -98,7 +99,7 @@ TEST_F(QtPlot, DisplayReturnsWhenCloseIsChosenOrTheFrameIsClosed) {
     }
 }
 
-TEST_F(QtPlot, SaveAsWritesAReadablePngOrSaysWhyNot) {
+TEST_F(QtPlot, SaveAsAndPrintToAFileSaveWholeOrSayWhyNot) {
     const auto file = std::filesystem::temp_directory_path() / "sorvek_qt_plot.png";
     std::filesystem::remove(file);
     plot_t plot = sample_plot("Model 1");
@@ -123,14 +124,31 @@ TEST_F(QtPlot, SaveAsWritesAReadablePngOrSaysWhyNot) {
                 formats.contains("png, ") && formats.endsWith(": end the file name with one of these.") &&
                 !std::filesystem::exists(pdf.toStdString()))
         << formats.toStdString();
-    // The image is saved as any file is (file_save.h): a FIFO at the name stays as it is.
-    const auto fifo = file.parent_path() / "sorvek_qt_plot_fifo.png";
-    fs::remove(fifo);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-    const QString png = QString::fromStdString(fifo.string());
-    EXPECT_EQ(window->save_image(png), "Could not save the image to " + png + ": not a regular file");
-    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
-    fs::remove(fifo);
+    // The image and the plot printed to a file are saved as any file is (file_save.h):
+    // a FIFO at the name stays as it is, unread, and a PDF that cannot be drawn whole
+    // leaves the old file.
+    const auto print_to = [&](const QString& name) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(name);
+        return window->print_to_file(printer);
+    };
+    for (const auto& [name, limit, said] :
+         {std::tuple{"sorvek_qt_plot_fifo.png", RLIM_INFINITY, "Could not save the image to %1: not a regular file"},
+          {"sorvek_qt_plot_fifo.pdf", RLIM_INFINITY, "Could not print the plot to %1: not a regular file"},
+          {"sorvek_qt_plot_old.pdf", rlim_t{4000}, "Could not print the plot to %1: the page could not be drawn in full"}}) {
+        const auto chosen = file.parent_path() / name;
+        const bool fifo = std::string_view(name).find("fifo") != std::string_view::npos;
+        fs::remove(chosen);
+        if (!fifo) test::write_file(chosen, "an older PDF");
+        ASSERT_TRUE(!fifo || ::mkfifo(chosen.c_str(), 0666) == 0);
+        const QString chosen_name = QString::fromStdString(chosen.string());
+        const test::FileSizeLimit limited(limit);
+        EXPECT_EQ(chosen_name.endsWith(".png") ? window->save_image(chosen_name) : print_to(chosen_name),
+                  QString(said).arg(chosen_name));
+        EXPECT_TRUE(fifo ? fs::status(chosen).type() == fs::file_type::fifo
+                         : test::read_file(chosen) == "an older PDF") << name;
+        fs::remove(chosen);
+    }
     window->close();
     ASSERT_TRUE(program.finish());
 }
@@ -182,23 +200,6 @@ TEST_F(QtPlot, PrintsTheWholePlotAsLargeAsThePageAllows) {
     ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(file) && std::filesystem::file_size(file) > 0; }));
     const std::string pdf = test::read_file(file);
     EXPECT_TRUE(pdf.starts_with("%PDF") && pdf.ends_with("%%EOF\n"));
-    // A file is printed as any file is saved: a FIFO at the name stays as it is and
-    // unread, and where the PDF cannot be written whole the old file stays.
-    const auto fifo = file.parent_path() / "sorvek_qt_plot_fifo.pdf";
-    fs::remove(fifo);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-    test::write_file(file, "an older PDF");
-    for (const auto& [chosen, limit, reason] : {std::tuple{fifo, RLIM_INFINITY, "not a regular file"},
-                                                {file, rlim_t{4000}, "the page could not be drawn in full"}}) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFileName(QString::fromStdString(chosen.string()));
-        const test::FileSizeLimit limited(limit);
-        EXPECT_EQ(window->print_to_file(printer),
-                  "Could not print the plot to " + printer.outputFileName() + ": " + reason);
-    }
-    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
-    EXPECT_EQ(test::read_file(file), "an older PDF");
-    fs::remove(fifo);
     window->close();
     ASSERT_TRUE(program.finish());
 }
