@@ -220,10 +220,12 @@ Check read_and_validate(const std::string& name, TemporaryFile& report, RunWorks
 }
 
 // The report takes the old one's place once a model section is in it, unless writing
-// it failed.
+// it failed; an old report that cannot be replaced is written in its place.
 Check keep_report(const RunWorkspace& run, const Check& failure, TemporaryFile& report, const std::string& name) {
     if (run.sections_written == 0 || (failure && failure->status == run_file_error)) return failure;
-    if (const std::string reason = report.replace_target(); !reason.empty()) {
+    std::string reason = report.replace_target();
+    if (!reason.empty() && report.writable_in_place()) reason = report.write_target_in_place();
+    if (!reason.empty()) {
         return Failure{kError, "Data output file error: " + report_name(name) + ": " + reason, run_file_error};
     }
     return failure;

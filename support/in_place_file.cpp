@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "support/descriptor.h"
 #include "support/shared_folder.h"
@@ -23,9 +24,33 @@ bool past_file_size_limit(std::size_t size) {
            static_cast<rlim_t>(size) > limit.rlim_cur;
 }
 
+// The most bytes held in memory to write a file in its place: the old content,
+// to put it back on failure, or the content to copy.
+constexpr off_t kMostBytesHeld = off_t{256} << 20;
+
+std::string too_many_bytes(off_t size) {
+    return "the file cannot be replaced, and " + std::to_string(size) +
+           " bytes are too many to hold in memory while it is written in its place";
+}
+
+// Makes room for size bytes in content, where that many may be held in memory.
+bool make_room(std::string& content, off_t size) {
+    if (size > kMostBytesHeld) return false;
+    try {
+        content.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 // The file's content from its start, size bytes long; "" in reason when all were read.
 std::string read_content(int descriptor, off_t size, std::string& reason) {
-    std::string content(static_cast<std::size_t>(size), '\0');
+    std::string content;
+    if (!make_room(content, size)) {
+        reason = too_many_bytes(size);
+        return content;
+    }
     for (std::size_t done = 0; done < content.size();) {
         const ssize_t read =
             ::pread(descriptor, content.data() + done, content.size() - done, static_cast<off_t>(done));
@@ -39,10 +64,15 @@ std::string read_content(int descriptor, off_t size, std::string& reason) {
     return content;
 }
 
-// Puts the overwritten start of the old content back and the old size.
-bool restore(int descriptor, std::string_view overwritten, off_t old_size, WriteCall write) {
-    return write_whole(descriptor, overwritten, write).error == 0 && ::ftruncate(descriptor, old_size) == 0 &&
-           ::fsync(descriptor) == 0;
+// Puts the overwritten start of the old content back and the old size. Returns
+// "", or what the file holds when that failed in part.
+std::string restore(int descriptor, std::string_view overwritten, off_t old_size, WriteCall write) {
+    if (write_whole(descriptor, overwritten, write).error != 0) return "; the file now holds only part of the new content";
+    if (::ftruncate(descriptor, old_size) == 0 && ::fsync(descriptor) == 0) return "";
+    struct stat now{};
+    const bool longer = ::fstat(descriptor, &now) == 0 && now.st_size > old_size;
+    return "; the file holds its old content whole" +
+           (longer ? ", followed by " + std::to_string(now.st_size - old_size) + " more bytes" : std::string());
 }
 
 }  // namespace
@@ -68,8 +98,15 @@ std::string write_in_place(const std::string& name, std::string_view bytes, Writ
     if (error == 0 && ::fsync(descriptor) != 0) error = errno;
     if (error == 0) return "";
     const std::string_view overwritten = std::string_view(old).substr(0, cut ? old.size() : written.written);
-    const bool restored = restore(descriptor, overwritten, status.st_size, write);
-    return system_reason(error) + (restored ? "" : "; the file now holds only part of the new content");
+    return system_reason(error) + restore(descriptor, overwritten, status.st_size, write);
+}
+
+std::string copy_in_place(const std::string& name, int source) {
+    struct stat status{};
+    if (::fstat(source, &status) != 0) return system_reason(errno);
+    std::string reason;
+    const std::string content = read_content(source, status.st_size, reason);
+    return reason.empty() ? write_in_place(name, content, ::pwrite) : reason;
 }
 
 }  // namespace imm

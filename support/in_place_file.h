@@ -13,8 +13,13 @@ namespace imm {
 
 // Writes the bytes over the file at name, which must be a regular file, no link,
 // and in a sticky folder that everyone may write to the user's own or the folder
-// owner's (shared_folder.h). Returns "" or the reason; where the old content
-// could not be put back, the reason says that the file holds part of the new.
+// owner's (shared_folder.h). A file whose old content is too large to hold in
+// memory is not written. Returns "" or the reason; where the old content could
+// not be put back whole, or its size not restored or synced, the reason says
+// what the file holds.
 std::string write_in_place(const std::string& name, std::string_view bytes, WriteCall write);
+
+// Writes the content of the file open at source over the file at name, as above.
+std::string copy_in_place(const std::string& name, int source);
 
 }  // namespace imm

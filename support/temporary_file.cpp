@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/file_access.h"
+#include "support/in_place_file.h"
 #include "support/system_reason.h"
 #include "support/unit_table.h"
 
@@ -60,19 +62,19 @@ std::string TemporaryFile::create(const std::string& target) {
 
     // A new name in the target's folder, so that the rename stays on one file
     // system; watched before it exists, so that it never outlives the process.
+    // No one else may open it while the new content goes in.
     for (int attempt = 0; descriptor_ < 0; ++attempt) {
         const std::string name = temporary_name(target, attempt);
         watch_.watch(name);
-        descriptor_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        descriptor_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor_ >= 0) {
             name_ = name;
         } else if (const int error = errno; error != EEXIST || attempt + 1 == kNameAttempts) {
             watch_.release();
-            folder_refused_ = permission_refused(error);
+            not_replaceable_ = permission_refused(error);
             return "no new file can be made in the folder " + folder_of(target) + ": " + system_reason(error);
         }
     }
-    if (regular) ::fchmod(descriptor_, old.st_mode & 07777);
     return "";
 }
 
@@ -96,15 +98,21 @@ std::string TemporaryFile::replace_target() {
         unit_ = -1;
         if (!flushed) return system_reason(flush_error);
     }
+    if (const int error = take_over_access(descriptor_, target_, folder_of(target_)); error != 0) {
+        not_replaceable_ = true;
+        return "the file's owner, group and permissions cannot be kept: " + system_reason(error);
+    }
     if (::fsync(descriptor_) != 0) return system_reason(errno);
     if (std::rename(name_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
-        folder_refused_ = permission_refused(error);
+        not_replaceable_ = permission_refused(error);
         return system_reason(error);
     }
     name_.clear();
     watch_.release();
     return "";
 }
+
+std::string TemporaryFile::write_target_in_place() const { return copy_in_place(target_, descriptor_); }
 
 }  // namespace imm

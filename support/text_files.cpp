@@ -10,7 +10,7 @@
 namespace imm {
 
 std::string writelines(std::string_view name, std::string_view text) {
-    return save_file(std::string(trimmed(name)), std::string(trimmed(text)) + "\n");
+    return save_file(std::string(name), std::string(trimmed(text)) + "\n");
 }
 
 std::int64_t readlines(std::int64_t& u, std::string_view input_name, std::string_view output_name) {

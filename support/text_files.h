@@ -9,9 +9,10 @@
 
 namespace imm {
 
-// Writes text, trimmed of trailing blanks, to the file as one record (its own CR LF line
-// breaks kept, one line end after it), replacing the file's content whole or not at
-// all (file_save.h). Returns "" or why it could not be written.
+// Writes text, trimmed of trailing blanks, as one record (its own CR LF line breaks
+// kept, one line end after it) to the file of that very name, blanks at its end
+// included, replacing the file's content whole or not at all (file_save.h).
+// Returns "" or why it could not be written.
 std::string writelines(std::string_view name, std::string_view text);
 
 // Copies the input file, opened on unit u, line by line into the output file on a free

@@ -1,6 +1,7 @@
 // Runs test cases as a user whom file permissions bind: when the tests run as
-// root, in a forked child that has become user and group nobody, who is given the
-// folder and everything in it that root owns; otherwise in this process.
+// root, in a forked child that has become user and group nobody, also of a second
+// group, who is given the folder and everything in it that root owns; otherwise
+// in this process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +16,10 @@
 
 namespace imm::test {
 
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNobodysSecondGroup = 65533;
+
 inline void run_unprivileged(const std::filesystem::path& folder, const std::function<void()>& cases) {
-    constexpr uid_t kNobody = 65534;
     if (::geteuid() != 0) return cases();
     ::chown(folder.c_str(), kNobody, kNobody);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -28,7 +31,7 @@ inline void run_unprivileged(const std::filesystem::path& folder, const std::fun
     std::fflush(stdout);
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        const bool dropped = ::setgroups(1, &kNobodysSecondGroup) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
         if (dropped) cases();
         std::fflush(stdout);
         std::_Exit(dropped && !::testing::Test::HasFailure() ? 0 : 1);

@@ -17,6 +17,7 @@
 #include "support/shared_blocks.h"
 #include "tests/file_contents.h"
 #include "tests/file_size_limit.h"
+#include "tests/unprivileged_user.h"
 #include "tests/working_folder.h"
 #include "window/headless_backend.h"
 
@@ -320,6 +321,19 @@ TEST_F(AwkwardDataFiles, AReportThatCannotBeWrittenLeavesTheOldOne) {
     EXPECT_EQ(outcome.status, run_file_error);
     EXPECT_EQ(outcome.boxes, (std::vector<std::string>{"Data output file error: data.out: File too large", kAborted}));
     EXPECT_EQ(outcome.report, kOldReport);
+}
+
+// An old report whose owner cannot be kept is written in its place.
+TEST_F(AwkwardDataFiles, AnotherUsersReportIsWrittenInItsPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user";
+    test::write_file("data.in", three_curves());
+    test::write_file("data.out", kOldReport);
+    fs::permissions("data.out", fs::perms(0666));
+    ::chown("data.out", 2, 2);
+    test::run_unprivileged(".", [&] { EXPECT_EQ(run(std::nullopt).status, run_finished); });
+    struct stat report{};
+    EXPECT_TRUE(::stat("data.out", &report) == 0 && report.st_uid == 2);
+    EXPECT_TRUE(test::read_file("data.out").ends_with(" SAVED TO: data.out\n"));
 }
 
 TEST_F(AwkwardDataFiles, LargeNumbersStayReadableInTheReport) {

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(TextFilesTest, WriteLinesReplacesTheFileWithTheText) {
     write_file(path("saved.txt"), "an older and longer content\nof two lines\n");
-    EXPECT_EQ(writelines(path("saved.txt") + "  ", "line 1\r\nline 2   "), "");
+    EXPECT_EQ(writelines(path("saved.txt"), "line 1\r\nline 2   "), "");
     EXPECT_EQ(read_file(path("saved.txt")), "line 1\r\nline 2\n");
 }
 
