@@ -1,5 +1,6 @@
-// A whole Run of all six models on the example file and on ten curves of 100
-// rows, on the program's row pool.
+// A whole Run of all six models on the example file, on ten curves of 100
+// rows, and on measured curves whose fits are run again past their box's
+// edge, on the program's row pool.
 //   cmake -S . -B build-bench -DSORVEK_BUILD_APP=OFF -DSORVEK_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-bench --target sorvek_bench -j3
 //   ./build-bench/sorvek_bench --benchmark_filter=CompleteRun
@@ -21,5 +22,10 @@ void BM_CompleteRunTenCurves(benchmark::State& state) {
     run_all_models(state, fs::path(SORVEK_SOURCE_DIR) / "bench" / "data" / "ten_curves.in");
 }
 BENCHMARK(BM_CompleteRunTenCurves)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CompleteRunPastTheEdge(benchmark::State& state) {
+    run_all_models(state, fs::path(SORVEK_SOURCE_DIR) / "tests" / "reference" / "minima" / "plateau_neus_uM.in");
+}
+BENCHMARK(BM_CompleteRunPastTheEdge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

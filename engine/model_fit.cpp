@@ -69,17 +69,6 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// Moves the first n parameters onto the box's bounds they crossed; true when one moved.
-bool clamp_into(ParameterVector& p, const ParameterBox& box, std::size_t n) {
-    bool moved = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double inside = std::clamp(p[i], box.lower[i], box.upper[i]);
-        moved = moved || inside != p[i];
-        p[i] = inside;
-    }
-    return moved;
-}
-
 }  // namespace
 
 void BestPoint::keep_better(double& f_new, ParameterVector& p_new) {
@@ -179,7 +168,7 @@ private:
 // Each optimiser's result is brought into the box before it is compared with
 // the best point, so the point kept always lies inside the box.
 void ModelFit::keep_best() {
-    if (clamp_into(var_, bounds_, n_)) f_ = objective_.value(p_);
+    if (clamp_into(p_, bounds_)) f_ = objective_.value(p_);
     best_.keep_better(f_, var_);
 }
 

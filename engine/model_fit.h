@@ -69,6 +69,7 @@ struct StageLimits {
     std::int64_t sqp_iterations = 199;
     std::int64_t sqp_passes = 10;                 // runs of the SQP minimiser from its own result
     std::int64_t robust_rounds = 30;              // rounds of stages 2 and 3 with weights taken afresh
+    std::int64_t box_widenings = 3;               // runs in a wider box while an edge holds the fit
 };
 
 // Fits the model a1.nmdl (with a3.nparam parameters, a3.weight_mode, the rows of

@@ -15,8 +15,10 @@
 #include "engine/progress_title.h"
 #include "engine/ranking_summary.h"
 #include "engine/report_section.h"
+#include "engine/widening_fit.h"
 #include "model/models.h"
 #include "optimise/calcfg.h"
+#include "optimise/parameter_box.h"
 #include "optimise/start_values.h"
 #include "support/shared_blocks.h"
 #include "support/strings.h"
@@ -62,10 +64,11 @@ bool rerun_start_usable(std::span<const double> p) {
            std::any_of(p.begin(), p.end(), [](double v) { return v != 0.0; });
 }
 
-// The start values into run.var in the fitted units, and in the data's units
-// into run.var_init and the saved parameters; returns what the boxes are built
-// around, in the fitted units.
-ParameterVector choose_start_values(RunWorkspace& run, std::size_t n, const DataScale& scale, RandomContext& random) {
+// The start values of model m into run.var in the fitted units, within the
+// box the fit starts in, and in the data's units into run.var_init and the
+// saved parameters; returns what the boxes are built around, in the fitted units.
+ParameterVector choose_start_values(RunWorkspace& run, std::int64_t m, std::size_t n, const DataScale& scale,
+                                    RandomContext& random) {
     ParameterVector box_reference{};
     const std::span saved(global_types.varsav.data(), n);
     if (global_types.brerun && rerun_start_usable(saved)) {
@@ -83,6 +86,7 @@ ParameterVector choose_start_values(RunWorkspace& run, std::size_t n, const Data
         box_reference = init_estimates(run.var, random);
         a3.weight_mode = weight_mode;
     }
+    clamp_into(std::span(run.var).first(n), fit_bounds(m, a3.nparam, box_reference, a3.ndata, a1));
     std::copy_n(run.var.begin(), n, run.var_init.begin());
     scale_parameters(std::span(run.var_init).first(n), a1.nmdl, scale, Toward::data_units);
     std::copy_n(run.var_init.begin(), n, global_types.varsav.begin());
@@ -157,11 +161,10 @@ RunCheck fit_one_model(RunWorkspace& run, std::int64_t m, std::int64_t weight_mo
     const DataScale scale = data_scale(a1, a3.ndata, a3.weight_mode);
     try {
         scale_rows(a1, a3.ndata, scale, Toward::fitted_units);
-        const ParameterVector box_reference = choose_start_values(run, n, scale, random);
-        const ParameterBox bounds = fit_bounds(m, nparam, box_reference, a3.ndata, a1);
+        const ParameterVector box_reference = choose_start_values(run, m, n, scale, random);
         ProgressTitle progress;
-        fit = fit_model(std::span(run.var).first(n), std::span(box_reference).first(n), bounds,
-                        run.stage3_tolerance_large, progress, random, options.stage_limits);
+        fit = fit_past_box_edges(m, std::span(run.var).first(n), std::span(box_reference).first(n),
+                                 run.stage3_tolerance_large, progress, random, options.stage_limits);
     } catch (const ModelLimitExceeded&) {
         // The objective has shown its boxes.
         restore_rows(run);

@@ -1,5 +1,6 @@
 #include "optimise/parameter_box.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -62,6 +63,18 @@ ParameterBox model_parameter_box(std::int64_t model, std::span<const double> ref
         box.upper[2] = range.upper;
     }
     return box;
+}
+
+bool clamp_into(std::span<double> p, const ParameterBox& box)
+{
+    bool moved = false;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (!(box.lower[i] <= box.upper[i])) continue;
+        const double inside = std::clamp(p[i], box.lower[i], box.upper[i]);
+        moved = moved || inside != p[i];
+        p[i] = inside;
+    }
+    return moved;
 }
 
 }  // namespace imm

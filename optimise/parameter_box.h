@@ -40,4 +40,8 @@ ParameterRange time_offset_range(std::int64_t rows, const DataBlock& data);
 ParameterBox model_parameter_box(std::int64_t model, std::span<const double> reference, double factor,
                                  std::int64_t rows, const DataBlock& data);
 
+// Moves each of the entries of p onto the bound of `box` it crossed, where the
+// entry's bounds are in order; true when one moved.
+bool clamp_into(std::span<double> p, const ParameterBox& box);
+
 }  // namespace imm

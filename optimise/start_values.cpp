@@ -66,7 +66,32 @@ SubstrateCurves substrate_curves(std::span<const std::int64_t> counts) {
     return found;
 }
 
-bool shows_a_rate(double vm) { return std::isfinite(vm) && vm > 0.0; }
+// Each curve's start rate and [So]; at most kMaxCurves.
+struct CurveRate {
+    double so = 0.0;
+    double vm = 0.0;
+    double neighbours_vm = 0.0;
+};
+
+// A rate this far below the least that a Michaelis-Menten curve at its [So]
+// shows next to another curve's rate is noise: a curve whose readings step in
+// their last digit, not one that changes.
+constexpr double kNoiseLevel = 1e-2;
+
+// True when curve j's start rate is a finite positive number above noise
+// level: at least kNoiseLevel of each other curve's rate, scaled down by the
+// ratio of the [So] where that curve's [So] is the higher, as a rate that
+// rises with [So] and rises more slowly than [So] is.
+bool shows_a_rate(std::span<const CurveRate> rates, std::size_t j) {
+    const double vm = rates[j].vm;
+    if (!(std::isfinite(vm) && vm > 0.0)) return false;
+    double least = 0.0;
+    for (std::size_t k = 0; k < rates.size(); ++k) {
+        if (k == j || !std::isfinite(rates[k].vm)) continue;
+        least = std::max(least, rates[k].vm * std::min(1.0, rates[j].so / rates[k].so));
+    }
+    return vm >= kNoiseLevel * least;
+}
 
 }  // namespace
 
@@ -141,7 +166,8 @@ std::array<bool, kMaxParams> floor_at_smallest(Estimate& e) {
 }
 
 // The quasi-Newton minimiser from e within the box around `reference`; the
-// objective at the point it returns.
+// objective at the point it returns, which lies in that box: the minimiser
+// keeps only its line-search trials there.
 double minimise_locally(Estimate& e, const Estimate& reference) {
     const auto n = static_cast<std::size_t>(a3.nparam);
     const ParameterBox box = model_parameter_box(a1.nmdl, reference, 100.0, a3.ndata, a1);
@@ -150,8 +176,9 @@ double minimise_locally(Estimate& e, const Estimate& reference) {
     const double f = va10e(objective, std::span(e).first(n), std::span(box.lower).first(n),
                            std::span(box.upper).first(n), std::span(hessian).first(n * (n + 1) / 2), 1,
                            kLocalEvaluations).f;
+    bool moved = clamp_into(std::span(e).first(n), box);
     const std::array<bool, kMaxParams> floored = floor_at_smallest(e);
-    const bool moved = std::any_of(floored.begin(), floored.begin() + a3.nparam, [](bool b) { return b; });
+    moved = moved || std::any_of(floored.begin(), floored.begin() + a3.nparam, [](bool b) { return b; });
     return moved ? objective.value(std::span(e).first(n)) : f;
 }
 
@@ -164,17 +191,23 @@ std::array<double, kMaxParams> init_estimates(std::span<double> p, RandomContext
     const SubstrateCurves substrate = substrate_curves(std::span(counts).first(static_cast<std::size_t>(curves)));
     const CurveRows first = substrate.curves[0];
     StartGuess guess = guess_start_values(global_types.imdlno, curves, first.count, first.first);
-    // A first curve whose start rows read one value gives no rate: the next curve
-    // that does gives it, so that the start values and the boxes around them
-    // hold the rate the data show.
+    std::array<CurveRate, kMaxCurves> rates{};
+    for (std::size_t k = 0; k < substrate.size; ++k) {
+        const CurveRows rows = substrate.curves[k];
+        const StartGuess curve = guess_start_values(global_types.imdlno, curves, rows.count, rows.first);
+        rates[k] = {a1.so[static_cast<std::size_t>(rows.first)], curve.vm, curve.neighbours_vm};
+    }
+    // A first curve whose start rows read one value, or step only in their last
+    // digit, gives no rate: the next curve that does gives it, so that the start
+    // values and the boxes around them hold the rate the data show.
+    const std::span<const CurveRate> curve_rates(rates.data(), substrate.size);
     bool rate_of_another_curve = false;
-    for (std::size_t k = 1; !shows_a_rate(guess.vm) && k < substrate.size; ++k) {
-        const CurveRows next = substrate.curves[k];
-        const StartGuess other = guess_start_values(global_types.imdlno, curves, next.count, next.first);
-        if (shows_a_rate(other.vm)) {
-            guess.vm = other.vm;
-            guess.neighbours_vm = other.neighbours_vm;
+    for (std::size_t k = 1; !shows_a_rate(curve_rates, 0) && k < substrate.size; ++k) {
+        if (shows_a_rate(curve_rates, k)) {
+            guess.vm = rates[k].vm;
+            guess.neighbours_vm = rates[k].neighbours_vm;
             rate_of_another_curve = true;
+            break;
         }
     }
     Estimate e = polish(guess, random);

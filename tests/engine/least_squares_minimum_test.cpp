@@ -176,16 +176,33 @@ INSTANTIATE_TEST_SUITE_P(DataSets, LeastSquaresMinimum,
 // up to 11% above it on most streams, at nearly flat curves. So do data sets
 // whose first curve reads one value at every row: before the start rate was
 // taken from the next curve that changes, each fit ended at Vm 1e-4, 1.02 to 122
-// times above the minimum.
+// times above the minimum. So do files whose start values lie on a plateau
+// of the sum far below its minimum: measured curves that read 38 uM at time
+// 0, in uM and in mM, a first curve that steps once in its 4th digit, and a
+// flat first curve with a second that steps once in its last digit. Before a
+// fit held by its box's edge was run again further out and such a step
+// counted as no rate, all but the mM file ended on the edge, 3.7 to 5.7 times
+// above the minimum, the last from start values outside its box.
 class DataDirectionMinimum : public LeastSquaresMinimum {};
+
+std::string fixture_of(const std::string& name) {
+    if (name.starts_with("flat_")) return "flat_first.txt";
+    if (name.starts_with("plateau_")) return "plateau.txt";
+    return "replicates.txt";
+}
 
 TEST_P(DataDirectionMinimum, EveryModelOfTheDataDirectionReachesTheMinimum) {
     const std::string name = GetParam();
-    for (const auto& [key, minimum] : read_fixture(name.starts_with("flat_") ? "flat_first.txt" : "replicates.txt")) {
+    for (const auto& [key, minimum] : read_fixture(fixture_of(name))) {
         if (key.first != name) continue;
         for (const std::uint64_t stream : kStreams) {
             SCOPED_TRACE(testing::Message() << name << " model " << key.second << " stream " << stream);
-            EXPECT_LE(fit_alone(name, key.second, 0, stream).ssq3, minimum[0] * (1.0 + 1e-6)) << minimum[0];
+            const ModelFitResult fit = fit_alone(name, key.second, 0, stream);
+            EXPECT_LE(fit.ssq3, minimum[0] * (1.0 + 1e-6)) << minimum[0];
+            for (std::size_t i = 0; i < static_cast<std::size_t>(parameter_count(key.second)); ++i) {
+                EXPECT_GE(std::min(fit.start[i], fit.params[i]), fit.bounds.lower[i]) << "parameter " << i + 1;
+                EXPECT_LE(std::max(fit.start[i], fit.params[i]), fit.bounds.upper[i]) << "parameter " << i + 1;
+            }
         }
     }
 }
@@ -194,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DataDirectionMinimum,
                          ::testing::Values("replicates_slow", "replicates_near_zero_order", "replicates_moderate_km",
                                            "replicates_product", "flat_zero_noisy_model1",
                                            "flat_constant_noisy_model4", "flat_zero_early_stop",
-                                           "flat_constant_replicates_product"));
+                                           "flat_constant_replicates_product", "plateau_neus_uM",
+                                           "plateau_neus_mM", "plateau_substrate_step", "plateau_flat_then_step"));
 
 // Data in molar units and seconds, or in millimolar units and hours' worth of
 // seconds, are fitted to the same minimum as in the units of the fixtures:

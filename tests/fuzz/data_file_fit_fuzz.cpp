@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        .quasi_newton_evaluations = 20,
                                        .sqp_iterations = 5,
                                        .sqp_passes = 1,
-                                       .robust_rounds = 1};
+                                       .robust_rounds = 1,
+                                       .box_widenings = 1};
     options.break_limits = BreakLimits{.generations = 20,
                                        .hit_and_run_moves = 10,
                                        .simplex_iterations = 20,

@@ -39,32 +39,44 @@ void load_example_data(std::int64_t model, std::int64_t parameters) {
     a3.weight_mode = 0;
 }
 
-// Km and Vm of model 1 fitted by least squares to the example data, or to the data
-// with a flat first curve (tests/reference/example_start_values.py).
-std::array<double, 2> reference_fit(bool flat_first_curve) {
+// How the example's first curve reads: as measured, one value at every row, or
+// one value but one step of its last digit higher from its 4th row on.
+enum class FirstCurve { as_measured, flat, one_step };
+
+// Km and Vm of model 1 fitted by least squares to the example data with that
+// first curve (tests/reference/example_start_values.py).
+std::array<double, 2> reference_fit(FirstCurve first) {
     std::ifstream in(std::string(SORVEK_SOURCE_DIR) + "/tests/optimise/data/example_fit.txt");
     std::string skipped;
-    for (int line = flat_first_curve ? 2 : 1; line > 0; --line) std::getline(in, skipped);
+    for (int line = static_cast<int>(first) + 1; line > 0; --line) std::getline(in, skipped);
     std::array<double, 2> fit{};
     in >> fit[0] >> fit[1];
     return fit;
 }
 
-// Also where the first curve reads one value at every row and so gives no rate,
-// which the next curve gives (the start values used to be floored at 1e-6).
+// Also where the first curve gives no rate, as it reads one value at every row
+// or steps only once in its last digit: the next curve gives it (the start
+// values used to be floored at 1e-6).
 TEST(StartValues, LieWithinAFactorOfTenOfTheFittedKmAndVm) {
-    for (const auto& [weight_mode, flat_first_curve] : {std::pair{0, false}, {2, false}, {0, true}, {2, true}}) {
-        const auto fit = reference_fit(flat_first_curve);
-        ASSERT_GT(fit[0], 0.0);
-        load_example_data(1, 2);
-        if (flat_first_curve) std::fill_n(a1.yobs.begin(), 9, a1.yobs[0]);
-        a3.weight_mode = weight_mode;
-        RandomContext random = RandomContext::seeded(5);
-        std::array<double, 2> p{};
-        init_estimates(p, random);
-        for (std::size_t i = 0; i < 2; ++i) {
-            EXPECT_GT(p[i], fit[i] / 10.0) << i << " weighting " << weight_mode << " flat " << flat_first_curve;
-            EXPECT_LT(p[i], fit[i] * 10.0) << i << " weighting " << weight_mode << " flat " << flat_first_curve;
+    for (const FirstCurve first : {FirstCurve::as_measured, FirstCurve::flat, FirstCurve::one_step}) {
+        for (const std::int64_t weight_mode : {0, 2}) {
+            const auto fit = reference_fit(first);
+            ASSERT_GT(fit[0], 0.0);
+            load_example_data(1, 2);
+            if (first != FirstCurve::as_measured) std::fill_n(a1.yobs.begin(), 9, a1.yobs[0]);
+            if (first == FirstCurve::one_step) {
+                std::for_each(a1.yobs.begin() + 3, a1.yobs.begin() + 9, [](double& y) { y += 0.001; });
+            }
+            a3.weight_mode = weight_mode;
+            RandomContext random = RandomContext::seeded(5);
+            std::array<double, 2> p{};
+            init_estimates(p, random);
+            for (std::size_t i = 0; i < 2; ++i) {
+                const auto trace = testing::Message() << i << " weighting " << weight_mode << " first curve "
+                                                      << static_cast<int>(first);
+                EXPECT_GT(p[i], fit[i] / 10.0) << trace;
+                EXPECT_LT(p[i], fit[i] * 10.0) << trace;
+            }
         }
     }
 }

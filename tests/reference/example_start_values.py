@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Least-squares Km and Vm of the integrated Michaelis-Menten product model
-fitted to the example data (three curves of nine rows), and to the same data
-with the first curve read as its first value at every row; writes
-tests/optimise/data/example_fit.txt. Run once; the output is committed."""
+fitted to the example data (three curves of nine rows), to the same data
+with the first curve read as its first value at every row, and with the first
+curve read as its first value but one step of its last digit (0.001) higher
+from its 4th row on; writes tests/optimise/data/example_fit.txt. Run once;
+the output is committed."""
 import os
 import numpy as np
 from scipy.optimize import least_squares
@@ -32,10 +34,13 @@ def fit(y):
 
 flat_first = y.copy()
 flat_first[:len(times)] = y[0]
+step_first = flat_first.copy()
+step_first[3:len(times)] += 0.001
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "optimise", "data", "example_fit.txt"), "w") as out:
-    out.write("# Km Vm sum-of-squares of model 1 fitted to the example data, then to the data with a flat first curve\n")
-    for data in (y, flat_first):
+    out.write("# Km Vm sum-of-squares of model 1 fitted to the example data, then with a flat first curve, "
+              "then with a first curve that steps once\n")
+    for data in (y, flat_first, step_first):
         result = fit(data)
         out.write(f"{result.x[0]:.12e} {result.x[1]:.12e} {2 * result.cost:.12e}\n")
         print(result.x, 2 * result.cost)

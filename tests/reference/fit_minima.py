@@ -17,6 +17,24 @@
           reading), as rounded, clipped or dead wells give, and
           tests/reference/minima/flat_first.txt, their minima as for
           replicates.txt.
+  plateau: writes tests/reference/minima/plateau_<name>.in, files whose
+          start values lie on a plateau of the sum of squares, far below its
+          minimum: plateau_neus_mM.in, the measured plateau_neus_uM.in (kept
+          as it is) in mM; plateau_substrate_step.in, examples/substrate_vs_time.in
+          with its first curve read as its first reading but for one step of
+          0.01 (its 4th significant digit) from its 4th row on, as a well where
+          nothing happened reads on an instrument whose last digit flickers;
+          plateau_flat_then_step.in, five
+          substrate curves of which the first reads one value and the second
+          its first reading but for one step of its last digit from its 4th
+          row on; and tests/reference/minima/plateau.txt, their minima as for
+          replicates.txt.
+          plateau_neus_uM.in holds measured time courses of Neu5Ac synthase
+          (N. meningitidis NeuS) with phosphoenolpyruvate varied (39 uM to
+          20 mM; 50 mM ManNAc, 37 C), Neu5Ac formed (uM) by HPLC at six times
+          (min) per curve, of Cakar et al. 2024 (Appl Microbiol Biotechnol
+          108:446), the [So] 0 curve left out. Every curve reads about 38 uM at
+          time 0, which model 1 has no background for.
   minima: reads tests/reference/minima/boxes.txt (one line per data set and
           model: name, model, then the lower and upper bound of each parameter,
           as a run of the program built them from its start values when the
@@ -34,6 +52,7 @@ python3-scipy:
     /usr/bin/python3 tests/reference/fit_minima.py minima
     /usr/bin/python3 tests/reference/fit_minima.py replicates
     /usr/bin/python3 tests/reference/fit_minima.py flat
+    /usr/bin/python3 tests/reference/fit_minima.py plateau
 The tests read only the committed files.
 """
 import multiprocessing
@@ -375,5 +394,43 @@ def flat():
                           lambda name: FLAT_FIRST[name.removeprefix("flat_")][1], "flat_first.txt")
 
 
+def one_value_but_a_step(lines, step, digits):
+    """Rows of one curve read as the first reading, `step` higher from the 4th
+    row on, with `digits` decimals."""
+    first = float(lines[0].split()[2])
+    return ["%s %s %.*f" % (*line.split()[:2], digits, first + (step if i >= 3 else 0.0))
+            for i, line in enumerate(lines)]
+
+
+def plateau():
+    with open(OUT / "plateau_neus_uM.in") as f, open(OUT / "plateau_neus_mM.in", "w") as out:
+        for line in f:
+            t, so, y = line.split()
+            out.write("%s %.17g %.17g\n" % (t, float(so) / 1000.0, float(y) / 1000.0))
+
+    example = [line for line in open(OUT.parent.parent.parent / "examples" / "substrate_vs_time.in")
+               if line.strip() and not line.startswith("#")]
+    first = [line for line in example if float(line.split()[1]) == 20.0]
+    with open(OUT / "plateau_substrate_step.in", "w") as out:
+        out.writelines(line + "\n" for line in one_value_but_a_step(first, 0.01, 3))
+        out.writelines(" ".join(line.split()) + "\n" for line in example[len(first):])
+
+    rng = np.random.default_rng(300)
+    so_values, times = [5.0, 10.0, 20.0, 40.0, 80.0], [float(t) for t in range(0, 31, 2)]
+    t = np.array([tt for _ in so_values for tt in times])
+    so = np.array([s for s in so_values for _ in times])
+    y = model(4, [20.0, 1.0], t, so) + rng.normal(0.0, 0.1, t.size)
+    lines = ["%g %g %.3f" % row for row in zip(t, so, y)]
+    curve = len(times)
+    lines[:curve] = ["%s %s %s" % (*line.split()[:2], lines[0].split()[2]) for line in lines[:curve]]
+    lines[curve:2 * curve] = one_value_but_a_step(lines[curve:2 * curve], 0.001, 3)
+    with open(OUT / "plateau_flat_then_step.in", "w") as out:
+        out.writelines(line + "\n" for line in lines)
+
+    names = ["plateau_neus_uM", "plateau_neus_mM", "plateau_substrate_step", "plateau_flat_then_step"]
+    data_direction_minima(names, lambda name: name.startswith("plateau_neus"), "plateau.txt")
+
+
 if __name__ == "__main__":
-    {"data": data, "minima": minima, "robust": robust, "replicates": replicates, "flat": flat}[sys.argv[1]]()
+    {"data": data, "minima": minima, "robust": robust, "replicates": replicates, "flat": flat,
+     "plateau": plateau}[sys.argv[1]]()
