@@ -62,8 +62,9 @@ ModelFitResult fit_past_box_edges(std::int64_t model, std::span<const double> st
     const std::span<const double> around(reference.data(), n);
     ModelFitResult fit = fit_model(start, around, fit_bounds(model, a3.nparam, around, a3.ndata, a1),
                                    stage3_tolerance, title, random, stage_limits);
+    if (!held_by_an_edge(fit, n)) return fit;
+    const std::array<double, 2> reach = data_reach(a3.ndata, a1);
     for (std::int64_t widening = 0; widening < stage_limits.box_widenings && held_by_an_edge(fit, n); ++widening) {
-        const std::array<double, 2> reach = data_reach(a3.ndata, a1);
         for (std::size_t i = 0; i < reach.size() && i < n; ++i) {
             reference[i] = std::max({reference[i], fit.params[i], reach[i]});
         }

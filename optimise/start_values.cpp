@@ -192,7 +192,8 @@ std::array<double, kMaxParams> init_estimates(std::span<double> p, RandomContext
     const CurveRows first = substrate.curves[0];
     StartGuess guess = guess_start_values(global_types.imdlno, curves, first.count, first.first);
     std::array<CurveRate, kMaxCurves> rates{};
-    for (std::size_t k = 0; k < substrate.size; ++k) {
+    rates[0] = {a1.so[static_cast<std::size_t>(first.first)], guess.vm, guess.neighbours_vm};
+    for (std::size_t k = 1; k < substrate.size; ++k) {
         const CurveRows rows = substrate.curves[k];
         const StartGuess curve = guess_start_values(global_types.imdlno, curves, rows.count, rows.first);
         rates[k] = {a1.so[static_cast<std::size_t>(rows.first)], curve.vm, curve.neighbours_vm};

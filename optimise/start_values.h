@@ -18,7 +18,8 @@ namespace imm {
 // the substrate background; 0 for the other models). The first curve is the
 // one of rows_in_first_curve rows from row first_row (0-based); init_estimates
 // takes the first curve whose [So] is above zero, and Vm from the next such
-// curve whose rows give a rate where that curve's rows read one value.
+// curve that shows a rate where that curve's rows give none above noise level
+// (they read one value, or step only in their last digit).
 struct StartGuess {
     double km = 0.0;
     double vm = 0.0;

@@ -67,7 +67,9 @@ std::string read_content(int descriptor, off_t size, std::string& reason) {
 // Puts the overwritten start of the old content back and the old size. Returns
 // "", or what the file holds when that failed in part.
 std::string restore(int descriptor, std::string_view overwritten, off_t old_size, WriteCall write) {
-    if (write_whole(descriptor, overwritten, write).error != 0) return "; the file now holds only part of the new content";
+    if (write_whole(descriptor, overwritten, write).error != 0) {
+        return "; the file now holds only part of the new content";
+    }
     if (::ftruncate(descriptor, old_size) == 0 && ::fsync(descriptor) == 0) return "";
     struct stat now{};
     const bool longer = ::fstat(descriptor, &now) == 0 && now.st_size > old_size;

@@ -31,7 +31,8 @@ inline void run_unprivileged(const std::filesystem::path& folder, const std::fun
     std::fflush(stdout);
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool dropped = ::setgroups(1, &kNobodysSecondGroup) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        const bool dropped =
+            ::setgroups(1, &kNobodysSecondGroup) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
         if (dropped) cases();
         std::fflush(stdout);
         std::_Exit(dropped && !::testing::Test::HasFailure() ? 0 : 1);

@@ -100,17 +100,18 @@ TEST(FileSave, WholeOrNotAtAllAndNothingBesideTheFile) {
         fs::create_symlink(target, dir / link);
     }
     fs::permissions(dir / "shared", fs::perms::all | fs::perms::sticky_bit);
-    for (const auto& [file, mode] : {std::pair<const char*, mode_t>{"shared/others", 0666}, {"shared/owners", 0666},
-                                     {"open/private", 0640}, {"open/grouped", 0660}, {"open/acl", 0660},
-                                     {"open/foreign_group", 0666}, {"open/foreign_owner", 0666}, {"inherit/plain", 0640}}) {
+    for (const auto& [file, mode] :
+         {std::pair<const char*, mode_t>{"shared/others", 0666}, {"shared/owners", 0666}, {"open/private", 0640},
+          {"open/grouped", 0660}, {"open/acl", 0660}, {"open/foreign_group", 0666}, {"open/foreign_owner", 0666},
+          {"inherit/plain", 0640}}) {
         fs::permissions(path(file), fs::perms(mode));
     }
     // Access-control lists as their attribute holds them: user 1 may read and write the
     // file (user::rw- user:1:rw- group::--- mask::rw- other::---) and, by the folder's
     // default, its new files (the same with group::r-- and other::r--).
     using namespace std::string_literals;
-    const std::string list = "\2\0\0\0\1\0\6\0\377\377\377\377\2\0\6\0\1\0\0\0\4\0\0\0\377\377\377\377\20\0\6\0\377\377\377\377"
-                             "\40\0\0\0\377\377\377\377"s;
+    const std::string list = "\2\0\0\0\1\0\6\0\377\377\377\377\2\0\6\0\1\0\0\0\4\0\0\0\377\377\377\377"
+                             "\20\0\6\0\377\377\377\377\40\0\0\0\377\377\377\377"s;
     std::string defaults = list;
     defaults[22] = defaults[38] = 4;
     const bool lists =

@@ -135,7 +135,8 @@ TEST_F(QtPlot, SaveAsAndPrintToAFileSaveWholeOrSayWhyNot) {
     for (const auto& [name, limit, said] :
          {std::tuple{"sorvek_qt_plot_fifo.png", RLIM_INFINITY, "Could not save the image to %1: not a regular file"},
           {"sorvek_qt_plot_fifo.pdf", RLIM_INFINITY, "Could not print the plot to %1: not a regular file"},
-          {"sorvek_qt_plot_old.pdf", rlim_t{4000}, "Could not print the plot to %1: the page could not be drawn in full"}}) {
+          {"sorvek_qt_plot_old.pdf", rlim_t{4000},
+           "Could not print the plot to %1: the page could not be drawn in full"}}) {
         const auto chosen = file.parent_path() / name;
         const bool fifo = std::string_view(name).find("fifo") != std::string_view::npos;
         fs::remove(chosen);
