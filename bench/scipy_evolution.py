@@ -20,7 +20,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # The models as the fit tests' reference evaluates them.
 sys.path.insert(0, str(ROOT / "tests" / "reference"))
 from fit_minima import model  # noqa: E402
-FILES = [ROOT / "examples" / "example.in", ROOT / "bench" / "data" / "ten_curves.in"]
+FILES = [ROOT / "examples" / "example.in", ROOT / "bench" / "data" / "ten_curves.in",
+         ROOT / "tests" / "reference" / "minima" / "plateau_neus_uM.in"]
 
 
 def read_rows(path):
